@@ -1,0 +1,16 @@
+# Warnings for our own targets; third-party headers are included as system headers.
+function(cd_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4)
+        if(CD_WARNINGS_AS_ERRORS)
+            target_compile_options(${target} PRIVATE /WX)
+        endif()
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                               -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual
+                               -Wold-style-cast -Wcast-align -Wnull-dereference -Wformat=2)
+        if(CD_WARNINGS_AS_ERRORS)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+endfunction()

@@ -1,0 +1,89 @@
+#include "core/framework/error_report.h"
+
+#include <cstdio>
+#include <new>
+
+#include "core/framework/errors.h"
+#include "core/framework/text.h"
+
+namespace cd {
+
+std::u16string withReportFullStop(std::u16string_view message) {
+    std::u16string text(message);
+    if (!text.empty() && text.back() > u'.') {
+        text += u'.';
+    }
+    return text;
+}
+
+std::u16string fatalReportText(std::string_view kind, std::u16string_view module,
+                               std::uintptr_t address, std::u16string_view message) {
+    char hex[2 * sizeof(std::uintptr_t) + 1];
+    std::snprintf(hex, sizeof hex, "%0*llX", static_cast<int>(2 * sizeof(std::uintptr_t)),
+                  static_cast<unsigned long long>(address));
+    std::u16string text = u"Exception " + fromUtf8(kind) + u" in module ";
+    text += module;
+    text += u" at " + fromUtf8(hex) + u".\r\n";
+    text += message;
+    if (message.empty() || message.back() != u'.') {
+        text += u'.';
+    }
+    text += u"\r\n";
+    return text;
+}
+
+FailureInfo describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DisplayError& e) {
+        return {e.kind(), e.message()};
+    } catch (const std::bad_alloc&) {
+        return {"EOutOfMemory", u"Out of memory"};
+    } catch (const std::exception& e) {
+        return {"Exception", fromUtf8(e.what())};
+    } catch (...) {
+        return {"Exception", u"Unknown failure"};
+    }
+}
+
+std::u16string ErrorReporter::repeatedText(const std::u16string& text, int count) {
+    if (count <= 1) {
+        return text;
+    }
+    return text + u"\r\n\r\n(" + fromUtf8(std::to_string(count)) + u" times)";
+}
+
+void ErrorReporter::report(std::exception_ptr failure) {
+    const std::u16string text = withReportFullStop(describe(failure).message);
+    if (auto it = open_.find(text); it != open_.end()) {
+        ++it->second.count;
+        boxes_.setText(it->second.id, repeatedText(text, it->second.count));
+        return;
+    }
+    const int id = nextId_++;
+    open_.emplace(text, OpenBox{id, 1});
+    try {
+        boxes_.showModal(id, u"Error", text);
+    } catch (...) {
+        open_.erase(text);
+        throw;
+    }
+    open_.erase(text);
+}
+
+void ErrorReporter::runHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void ErrorReporter::reportFatal(std::exception_ptr failure, std::u16string_view module,
+                                std::uintptr_t address) {
+    const FailureInfo info = describe(failure);
+    boxes_.showModal(nextId_++, u"Application Error",
+                     fatalReportText(info.kind, module, address, info.message));
+}
+
+}  // namespace cd

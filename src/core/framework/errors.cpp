@@ -1,0 +1,52 @@
+#include "core/framework/errors.h"
+
+#include "core/framework/text.h"
+
+namespace cd {
+
+DisplayError::DisplayError(std::string kind, std::u16string message)
+    : std::runtime_error(toUtf8(message)), kind_(std::move(kind)), message_(std::move(message)) {}
+
+std::u16string trimOsDescription(std::u16string_view description) {
+    std::size_t end = description.size();
+    while (end > 0) {
+        const char16_t c = description[end - 1];
+        if (c != u'.' && c != u' ' && c != u'\r' && c != u'\n' && c != u'\t') {
+            break;
+        }
+        --end;
+    }
+    return std::u16string(description.substr(0, end));
+}
+
+DisplayError fileOpenError(std::u16string_view fullPath, std::u16string_view osDescription) {
+    std::u16string message = u"Cannot open file \"";
+    message += fullPath;
+    message += u"\". ";
+    message += trimOsDescription(osDescription);
+    return DisplayError(std::string(error_kind::fileOpen), std::move(message));
+}
+
+DisplayError pictureLoadError(std::u16string_view name) {
+    std::u16string message = u"Loading bitmap failed (";
+    message += name;
+    message += u").";
+    return DisplayError(std::string(error_kind::picture), std::move(message));
+}
+
+DisplayError listIndexError(long long index) {
+    return DisplayError(std::string(error_kind::listIndex),
+                        u"List index out of bounds (" + fromUtf8(std::to_string(index)) + u")");
+}
+
+DisplayError encodingError() {
+    return DisplayError(
+        std::string(error_kind::encoding),
+        u"No mapping for the Unicode character exists in the target multi-byte code page");
+}
+
+DisplayError mediaError(std::u16string message) {
+    return DisplayError(std::string(error_kind::media), std::move(message));
+}
+
+}  // namespace cd

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace cd {
+
+// Pixels, device-independent (1/96 inch).
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    Size size() const { return {width, height}; }
+};
+
+// Smallest rectangle holding both; an empty one counts as nothing.
+Rect united(const Rect& a, const Rect& b);
+
+}  // namespace cd

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cd {
+
+// Conversions between the UTF-16 texts shown on screen and UTF-8 (messages, paths on POSIX).
+// Invalid sequences become U+FFFD in both directions.
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+// ASCII-only helpers for names and extensions.
+std::u16string asciiLower(std::u16string_view text);
+bool endsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view suffix);
+
+}  // namespace cd

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "core/framework/geometry.h"
+
+namespace cd {
+
+// The monitors of the desktop.
+class Screens {
+public:
+    virtual ~Screens() = default;
+    // Each monitor's full bounds in desktop pixels, in the window system's enumeration order.
+    virtual std::vector<Rect> displays() = 0;
+    // Width in pixels of the primary monitor (not of the whole virtual desktop).
+    virtual int primaryWidth() = 0;
+};
+
+}  // namespace cd

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ports/window.h"
+#include "fakes/call_log.h"
+
+namespace cd::test {
+
+// Remembers the geometry the core gave the window and what it asked to repaint.
+class FakeWindow : public Window {
+public:
+    explicit FakeWindow(CallLog* log = nullptr) : log_(log) {}
+
+    void setLeft(int x) override;
+    void setHeight(int height) override;
+    void setWidth(int width) override;
+    void hideFromTaskbar() override;
+    void invalidate(const Rect& area) override { invalidated.push_back(area); }
+
+    Rect geometry{0, 0, 800, 600};  // as shown maximized would move it: tests set this
+    bool offTaskbar = false;
+    std::vector<Rect> invalidated;
+
+private:
+    void log(std::string what) {
+        if (log_) {
+            log_->add(std::move(what));
+        }
+    }
+    CallLog* log_;
+};
+
+}  // namespace cd::test
