@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/app/display_context.h"
+#include "core/framework/error_report.h"
+
+namespace cd {
+
+// The display: the designed window (created here, so its timers start counting), the start-up
+// sequence and the timers' handlers.
+class CustomerDisplay {
+public:
+    CustomerDisplay(const Ports& ports, ErrorReporter& reporter);
+
+    // The start-up sequence, run once after the window has been shown and before the event loop
+    // handles anything. A failure escapes: the caller shows the fatal report.
+    void FormShow();
+
+    DisplayContext& context() { return display_; }
+    Form1& form1() { return display_.form1; }
+    DisplayState& state() { return display_.state; }
+
+private:
+    void Start();
+    void wireTimers();
+
+    DisplayContext display_;
+    ErrorReporter& reporter_;
+};
+
+}  // namespace cd

@@ -1,0 +1,26 @@
+#include "core/app/display_choice.h"
+
+#include "core/app/int32_arithmetic.h"
+
+namespace cd {
+
+WindowPlacement chooseDisplay(const std::vector<Rect>& displays, int primaryWidth,
+                              const Settings& settings) {
+    WindowPlacement placement;
+    Rect source;
+    std::int32_t shrink = 0;
+    if (displays.size() < 2) {
+        source = displays.empty() ? Rect{} : displays.front();
+    } else {
+        placement.left = primaryWidth;
+        source = displays[1];
+        shrink = 1;
+    }
+    placement.wid =
+        settings.textWidth != 0 ? settings.textWidth : wrap32(std::int64_t{source.width} - shrink);
+    placement.hig = settings.textHeight != 0 ? settings.textHeight
+                                             : wrap32(std::int64_t{source.height} - shrink);
+    return placement;
+}
+
+}  // namespace cd

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/config/settings.h"
+#include "core/framework/geometry.h"
+
+namespace cd {
+
+struct WindowPlacement {
+    std::optional<int> left;  // set only with two or more displays
+    std::int32_t wid = 0;
+    std::int32_t hig = 0;
+};
+
+// One display: its size, or TextWidth/TextHeight where they are not 0. Two or more: the left
+// edge at the primary display's width and display 1's size less one pixel, or the settings'.
+WindowPlacement chooseDisplay(const std::vector<Rect>& displays, int primaryWidth,
+                              const Settings& settings);
+
+}  // namespace cd

@@ -1,0 +1,70 @@
+#include "core/exchange/product_picture.h"
+
+#include "core/exchange/drop_file.h"
+#include "core/framework/errors.h"
+#include "core/framework/picture_loading.h"
+
+namespace cd {
+
+namespace {
+
+bool isSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
+void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
+    Form1& f = display.form1;
+    SharedRead file = display.ports.fs.readShared(kProductFile);
+    read = file.identity;
+    f.memo4.loadFromBytes(file.bytes, display.ports.ansi);
+    const std::u16string& name = f.memo4.at(0);
+    const std::u16string path = kProductFolder + u"\\" + name;
+    if (!staysInsideFolder(name)) {
+        // Only pictures of img2 are shown: anything else counts as a missing picture.
+        throw fileOpenError(path, u"The name leaves the img2 folder");
+    }
+    loadPicture(display.ports.fs, display.ports.decoder, f.image1, path);
+    f.timer1.setEnabled(false);
+    f.timer1.setEnabled(true);
+    f.memo4.clear();
+}
+
+}  // namespace
+
+bool staysInsideFolder(const std::u16string& name) {
+    if (!name.empty() && isSeparator(name[0])) {
+        return false;
+    }
+    if (name.size() >= 2 && name[1] == u':') {
+        return false;
+    }
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !isSeparator(name[end])) {
+            ++end;
+        }
+        const std::u16string_view part(name.data() + start, end - start);
+        if (part == u"..") {
+            if (--depth < 0) {
+                return false;
+            }
+        } else if (!part.empty() && part != u".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+void pollProductFile(DisplayContext& display) {
+    pollDropFile(display.ports.fs, kProductFile, [&] { Vivod2(display); });
+}
+
+void Vivod2(DisplayContext& display) {
+    runDropFileProcedure(display.ports.fs, kProductFile,
+                         [&](std::optional<FileIdentity>& read) { displayStep(display, read); });
+}
+
+}  // namespace cd
