@@ -7,7 +7,7 @@ function(cd_warnings target)
         endif()
     else()
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                               -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual
+                               -Wno-sign-conversion -Wno-missing-field-initializers -Wnon-virtual-dtor -Woverloaded-virtual
                                -Wold-style-cast -Wcast-align -Wnull-dereference -Wformat=2)
         if(CD_WARNINGS_AS_ERRORS)
             target_compile_options(${target} PRIVATE -Werror)

@@ -79,6 +79,9 @@ bool MemoryFileSystem::isFile(const std::u16string& path) {
 }
 
 SharedRead MemoryFileSystem::readShared(const std::u16string& path) {
+    if (log) {
+        log->add("read " + toUtf8(path));
+    }
     const Entry& entry = openable(path, false);
     SharedRead read{entry.bytes, FileIdentity{1, entry.serial}};
     ++reads_[path];
@@ -114,6 +117,9 @@ bool MemoryFileSystem::removeIfSame(const std::u16string& path, const FileIdenti
 
 std::vector<std::u16string> MemoryFileSystem::list(const std::u16string& folder,
                                                    const std::u16string& pattern) {
+    if (log) {
+        log->add("list " + toUtf8(folder));
+    }
     std::vector<std::u16string> names;
     const std::u16string prefix = folder + u"\\";
     for (const auto& [path, entry] : entries_) {
@@ -129,6 +135,9 @@ std::vector<std::u16string> MemoryFileSystem::list(const std::u16string& folder,
 }
 
 Bytes MemoryFileSystem::readExclusive(const std::u16string& path) {
+    if (log) {
+        log->add("picture " + toUtf8(path));
+    }
     return openable(path, true).bytes;
 }
 

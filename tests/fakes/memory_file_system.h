@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ports/file_system.h"
+#include "fakes/call_log.h"
 
 namespace cd::test {
 
@@ -34,6 +35,8 @@ public:
 
     int readCount(const std::u16string& path) const;
     int removeCount() const { return removes_; }
+    // When set, every read and listing is recorded ("read Settings.ini", "list img").
+    CallLog* log = nullptr;
 
     bool isFile(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
