@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "core/framework/text.h"
+#include "display_fixture.h"
+
+namespace cd::test {
+namespace {
+
+constexpr std::uint32_t kA = 0xFFAA0000, kB = 0xFF00BB00, kC = 0xFF0000CC, kP = 0xFF123456;
+
+class Slideshow : public DisplayFixture {
+protected:
+    void addAds(std::initializer_list<std::pair<std::u16string, std::uint32_t>> ads) {
+        for (const auto& [name, colour] : ads) {
+            fs.put(u"img\\" + name, FakePictureDecoder::picture(colour));
+        }
+    }
+    // Colour of the side picture at each of the given times (ms from start).
+    std::vector<std::uint32_t> sideAt(std::initializer_list<std::int64_t> times) {
+        std::vector<std::uint32_t> seen;
+        for (const std::int64_t t : times) {
+            clock.advance(t - clock.nowMs());
+            seen.push_back(colourOf(form().image1));
+        }
+        return seen;
+    }
+    using Colours = std::vector<std::uint32_t>;
+};
+
+TEST_F(Slideshow, CyclesThroughThePicturesWithAnExtraTickAfterTheLast) {
+    addAds({{u"c.jpg", kC}, {u"a.jpg", kA}, {u"b.jpg", kB}});
+    writeSettings({.intervalFile = 5, .reklama = 1});
+    startDisplay();
+    EXPECT_EQ(sideAt({4999, 5000, 10000, 15000, 20000, 25000, 30000}),
+              (Colours{0, kA, kB, kC, kC, kA, kB}));
+}
+
+TEST_F(Slideshow, OnePictureIsLoadedAgainEverySecondTick) {
+    addAds({{u"a.jpg", kA}});
+    writeSettings({.intervalFile = 1});
+    startDisplay();
+    clock.advance(1000);
+    EXPECT_EQ(colourOf(form().image1), kA);
+    const int readsAfterFirst = static_cast<int>(decoder.shownAtHints.size());
+    clock.advance(1000);  // back to slot 0
+    EXPECT_EQ(static_cast<int>(decoder.shownAtHints.size()), readsAfterFirst);
+    clock.advance(1000);
+    EXPECT_EQ(static_cast<int>(decoder.shownAtHints.size()), readsAfterFirst + 1);
+}
+
+TEST_F(Slideshow, TableTakesMatchingEntriesSortedByNameWithoutRegardToCase) {
+    addAds({{u"P1.JPG", kA}, {u".hidden.jpg", kB}, {u"b.jpeg", kC}, {u"a.png", kC},
+            {u"Zed.jpg", kC}, {u"apple.Jpg", kA}});
+    fs.makeDirectory(u"img\\x.jpg");
+    fs.put(u"img2\\q.jpg", FakePictureDecoder::picture(kA));
+    startDisplay();
+    EXPECT_EQ(state().n, 5);
+    EXPECT_EQ(form().memo1.lines(), (std::vector<std::u16string>{u".hidden.jpg", u"apple.Jpg",
+                                                                  u"P1.JPG", u"x.jpg", u"Zed.jpg"}));
+    EXPECT_EQ(state().mass[0], u"img\\.hidden.jpg");
+    EXPECT_EQ(state().mass[4], u"img\\Zed.jpg");
+    EXPECT_EQ(state().mass[5], u"");
+}
+
+TEST_F(Slideshow, MoreThanAHundredAndOnePicturesFillTheTable) {
+    for (int i = 0; i < 120; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "ad%03d.jpg", i);
+        fs.put(u"img\\" + fromUtf8(name), FakePictureDecoder::picture(0xFF000000u + static_cast<std::uint32_t>(i)));
+    }
+    writeSettings({.intervalFile = 1});
+    startDisplay();
+    EXPECT_EQ(state().n, 101);
+    EXPECT_EQ(state().mass[100], u"img\\ad100.jpg");
+    // 101 pictures: a cycle is 102 ticks.
+    clock.advance(101 * 1000);
+    EXPECT_EQ(colourOf(form().image1), 0xFF000000u + 100);
+    EXPECT_EQ(state().i1, 101);
+    clock.advance(1000);
+    EXPECT_EQ(state().i1, 0);
+    clock.advance(1000);
+    EXPECT_EQ(colourOf(form().image1), 0xFF000000u);
+}
+
+TEST_F(Slideshow, NoFolderOrNoIntervalNeverChangesTheSidePicture) {
+    struct Case {
+        const char* name;
+        bool pictures;
+        std::int32_t interval;
+    };
+    for (const Case& c : {Case{"no folder", false, 5}, Case{"interval 0", true, 0},
+                          Case{"negative interval", true, -5},
+                          Case{"interval wrapping to negative ms", true, 2147484}}) {
+        SCOPED_TRACE(c.name);
+        if (c.pictures) {
+            addAds({{u"a.jpg", kA}});
+        }
+        writeSettings({.intervalFile = c.interval});
+        startDisplay();
+        clock.advance(60000);
+        EXPECT_EQ(colourOf(form().image1), 0u);
+        EXPECT_TRUE(boxes.boxes.empty());
+        fs.erase(u"img\\a.jpg");
+    }
+}
+
+TEST_F(Slideshow, NegativeIntervalDisablesTheTimerAtEveryEnabling) {
+    addAds({{u"a.jpg", kA}});
+    writeSettings({.intervalFile = -5, .reklama = 1});
+    startDisplay();
+    EXPECT_FALSE(form().timer1.enabled());
+    fs.put(u"img2\\p.jpg", FakePictureDecoder::picture(kP));
+    drop(u"tovar.txt", "p.jpg");
+    clock.advance(1000);
+    EXPECT_EQ(colourOf(form().image1), kP);
+    EXPECT_FALSE(form().timer1.enabled());
+}
+
+TEST_F(Slideshow, AFailingSlotIsReportedAtEveryTickAndStaysPut) {
+    addAds({{u"a.jpg", kA}, {u"b.jpg", kB}});
+    fs.makeDirectory(u"img\\c.jpg");
+    writeSettings({.intervalFile = 1, .reklama = 1});
+    startDisplay();
+    fs.erase(u"img\\b.jpg");  // deleted after start-up
+    clock.advance(4000);
+    EXPECT_EQ(colourOf(form().image1), kA);
+    EXPECT_EQ(state().i1, 1);
+    ASSERT_EQ(boxes.boxes.size(), 3u);  // each box was dismissed before the next tick
+    for (const auto& box : boxes.boxes) {
+        EXPECT_EQ(box.caption, u"Error");
+        EXPECT_EQ(box.text, u"Cannot open file \"/work/img\\b.jpg\". No such file or directory.");
+    }
+}
+
+TEST_F(Slideshow, RepeatedFailuresWhileABoxIsOpenCountInThatBox) {
+    fs.makeDirectory(u"img\\x.jpg");
+    writeSettings({.intervalFile = 1});
+    startDisplay();
+    int nested = 0;
+    boxes.whileOpen = [&] {
+        if (nested++ == 0) {
+            clock.advance(5000);  // the box stays open for five more ticks
+        }
+    };
+    clock.advance(1000);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.deepestNesting, 1);
+    EXPECT_EQ(boxes.boxes[0].text,
+              ErrorReporter::repeatedText(
+                  u"Cannot open file \"/work/img\\x.jpg\". Is a directory.", 6));
+}
+
+TEST_F(Slideshow, AProductPictureHoldsAFullIntervalThenTheDueSlotFollows) {
+    addAds({{u"a.jpg", kA}, {u"b.jpg", kB}, {u"c.jpg", kC}});
+    fs.put(u"img2\\p.png", FakePictureDecoder::picture(kP));
+    writeSettings({.intervalFile = 5, .reklama = 1});
+    startDisplay();
+    clock.advance(5500);  // a shown at 5000
+    drop(u"tovar.txt", "p.png");
+    clock.advance(500);  // tovar.txt handled at 6000: Timer1 restarts, next tick at 11000
+    EXPECT_EQ(colourOf(form().image1), kP);
+    clock.advance(4900);  // 10900: no slideshow tick at 10000
+    EXPECT_EQ(colourOf(form().image1), kP);
+    clock.advance(100);
+    EXPECT_EQ(colourOf(form().image1), kB);  // the slot that was due, not the first
+}
+
+TEST_F(Slideshow, AProductPictureAfterTheLastSlotStaysTwoIntervals) {
+    addAds({{u"a.jpg", kA}});
+    fs.put(u"img2\\p.png", FakePictureDecoder::picture(kP));
+    writeSettings({.intervalFile = 5, .reklama = 1});
+    startDisplay();
+    clock.advance(5000);  // a shown, i1 = 1 = n
+    drop(u"tovar.txt", "p.png");
+    clock.advance(1000);  // product at 6000
+    clock.advance(5000);  // 11000: the tick only returns to slot 0
+    EXPECT_EQ(colourOf(form().image1), kP);
+    clock.advance(5000);  // 16000
+    EXPECT_EQ(colourOf(form().image1), kA);
+}
+
+}  // namespace
+}  // namespace cd::test
