@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kSaleColour = 0xFFF0E6C8;
 
 // The whole display on fakes: a virtual clock, files in memory, a scripted player.
 class DisplayFixture : public ::testing::Test {
-protected:
+  protected:
     DisplayFixture() {
         fs.put(u"bg.jpg", FakePictureDecoder::picture(kIdleColour));
         fs.put(u"bg2.jpg", FakePictureDecoder::picture(kSaleColour));

@@ -8,7 +8,7 @@ namespace {
 constexpr std::int64_t kSecond = 10'000'000;  // 100-ns units
 
 class IdleVideo : public DisplayFixture {
-protected:
+  protected:
     void startWithVideo(std::int64_t length = 10 * kSecond) {
         player.addVideo(u"1.AVI", length);
         fs.put(u"img\\a.jpg", FakePictureDecoder::picture(0xFFAA0000));

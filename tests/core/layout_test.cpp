@@ -20,8 +20,8 @@ class DisplayChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(DisplayChoice, PlacesTheWindow) {
     const ChoiceCase& c = GetParam();
-    const auto placement =
-        chooseDisplay(c.displays, c.primaryWidth, {.textWidth = c.textWidth, .textHeight = c.textHeight});
+    const auto placement = chooseDisplay(c.displays, c.primaryWidth,
+                                         {.textWidth = c.textWidth, .textHeight = c.textHeight});
     EXPECT_EQ(placement.left, c.left);
     EXPECT_EQ(placement.wid, c.wid);
     EXPECT_EQ(placement.hig, c.hig);
@@ -35,25 +35,46 @@ INSTANTIATE_TEST_SUITE_P(
     Startup, DisplayChoice,
     ::testing::Values(
         ChoiceCase{"OneDisplayFullSize", {{0, 0, 1366, 768}}, 1366, 0, 0, std::nullopt, 1366, 768},
-        ChoiceCase{"OneDisplaySettingsSize", {{0, 0, 1366, 768}}, 1366, 800, 600, std::nullopt, 800,
-                   600},
+        ChoiceCase{
+            "OneDisplaySettingsSize", {{0, 0, 1366, 768}}, 1366, 800, 600, std::nullopt, 800, 600},
         ChoiceCase{"OneDisplayOnlyWidthSet", {kFullHd}, 1920, 1024, 0, std::nullopt, 1024, 1080},
         ChoiceCase{"TwoDisplaysOnePixelLess", {kFullHd, kRightOf}, 1920, 0, 0, 1920, 1279, 1023},
-        ChoiceCase{"TwoDisplaysWidthFromSettings", {kFullHd, kRightOf}, 1920, 1024, 0, 1920, 1024,
-                   1023},
-        ChoiceCase{"TwoDisplaysBothFromSettings", {kFullHd, kRightOf}, 1920, 1024, 768, 1920, 1024,
-                   768},
+        ChoiceCase{
+            "TwoDisplaysWidthFromSettings", {kFullHd, kRightOf}, 1920, 1024, 0, 1920, 1024, 1023},
+        ChoiceCase{
+            "TwoDisplaysBothFromSettings", {kFullHd, kRightOf}, 1920, 1024, 768, 1920, 1024, 768},
         ChoiceCase{"SecondDisplayLeftOfPrimary", {kFullHd, kLeftOf}, 1920, 0, 0, 1920, 1279, 1023},
         ChoiceCase{"ThreeDisplaysUseDisplayOne",
-                   {kFullHd, kRightOf, {3200, 0, 800, 600}}, 1920, 0, 0, 1920, 1279, 1023},
-        ChoiceCase{"NegativeSettingsPassUnchanged", {kFullHd}, 1920, -5, -2147483647 - 1,
-                   std::nullopt, -5, -2147483647 - 1}),
+                   {kFullHd, kRightOf, {3200, 0, 800, 600}},
+                   1920,
+                   0,
+                   0,
+                   1920,
+                   1279,
+                   1023},
+        ChoiceCase{"NegativeSettingsPassUnchanged",
+                   {kFullHd},
+                   1920,
+                   -5,
+                   -2147483647 - 1,
+                   std::nullopt,
+                   -5,
+                   -2147483647 - 1}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Half, RoundsAnExactHalfToTheEvenNeighbour) {
     const std::vector<std::pair<std::int32_t, std::int32_t>> cases = {
-        {1920, 960}, {1919, 960}, {1367, 684}, {1365, 682}, {1279, 640}, {1, 0},
-        {3, 2},      {0, 0},      {-1, 0},     {-3, -2},    {2147483647, 1073741824},
+        {1920, 960},
+        {1919, 960},
+        {1367, 684},
+        {1365, 682},
+        {1279, 640},
+        {1, 0},
+        {3, 2},
+        {0, 0},
+        {-1, 0},
+        {-3, -2},
+        {2147483647, 1073741824},
         {-2147483647 - 1, -1073741824}};
     for (const auto& [wid, expected] : cases) {
         EXPECT_EQ(half(wid), expected) << wid;
@@ -83,29 +104,69 @@ TEST_P(StartupLayout, PlacesSidePictureAndTexts) {
     EXPECT_EQ(f.label5.bounds(), c.label5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Startup, StartupLayout,
-    ::testing::Values(
-        LayoutCase{"Wid1920Reklama", 1920, 1, true, {0, 0, 960, 1080}, {990, 30, 930, 960},
-                   {990, 980, 930, 73}, {990, 910, 425, 17}},
-        LayoutCase{"Wid1920NoReklama", 1920, 0, false, {0, 0, 960, 1080}, {70, 30, 930, 960},
-                   {70, 980, 930, 73}, {990, 910, 425, 17}},
-        LayoutCase{"Wid1279", 1279, 1, true, {0, 0, 640, 1080}, {670, 30, 610, 960},
-                   {670, 980, 610, 73}, {670, 910, 425, 17}},
-        LayoutCase{"Wid1365", 1365, 1, true, {0, 0, 682, 1080}, {712, 30, 652, 960},
-                   {712, 980, 652, 73}, {712, 910, 425, 17}},
-        LayoutCase{"Wid1367", 1367, 1, true, {0, 0, 684, 1080}, {714, 30, 654, 960},
-                   {714, 980, 654, 73}, {714, 910, 425, 17}},
-        LayoutCase{"Wid1919", 1919, 1, true, {0, 0, 960, 1080}, {990, 30, 930, 960},
-                   {990, 980, 930, 73}, {990, 910, 425, 17}},
-        LayoutCase{"ReklamaTwoIsOff", 1920, 2, false, {0, 0, 960, 1080}, {70, 30, 930, 960},
-                   {70, 980, 930, 73}, {990, 910, 425, 17}}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Startup, StartupLayout,
+                         ::testing::Values(LayoutCase{"Wid1920Reklama",
+                                                      1920,
+                                                      1,
+                                                      true,
+                                                      {0, 0, 960, 1080},
+                                                      {990, 30, 930, 960},
+                                                      {990, 980, 930, 73},
+                                                      {990, 910, 425, 17}},
+                                           LayoutCase{"Wid1920NoReklama",
+                                                      1920,
+                                                      0,
+                                                      false,
+                                                      {0, 0, 960, 1080},
+                                                      {70, 30, 930, 960},
+                                                      {70, 980, 930, 73},
+                                                      {990, 910, 425, 17}},
+                                           LayoutCase{"Wid1279",
+                                                      1279,
+                                                      1,
+                                                      true,
+                                                      {0, 0, 640, 1080},
+                                                      {670, 30, 610, 960},
+                                                      {670, 980, 610, 73},
+                                                      {670, 910, 425, 17}},
+                                           LayoutCase{"Wid1365",
+                                                      1365,
+                                                      1,
+                                                      true,
+                                                      {0, 0, 682, 1080},
+                                                      {712, 30, 652, 960},
+                                                      {712, 980, 652, 73},
+                                                      {712, 910, 425, 17}},
+                                           LayoutCase{"Wid1367",
+                                                      1367,
+                                                      1,
+                                                      true,
+                                                      {0, 0, 684, 1080},
+                                                      {714, 30, 654, 960},
+                                                      {714, 980, 654, 73},
+                                                      {714, 910, 425, 17}},
+                                           LayoutCase{"Wid1919",
+                                                      1919,
+                                                      1,
+                                                      true,
+                                                      {0, 0, 960, 1080},
+                                                      {990, 30, 930, 960},
+                                                      {990, 980, 930, 73},
+                                                      {990, 910, 425, 17}},
+                                           LayoutCase{"ReklamaTwoIsOff",
+                                                      1920,
+                                                      2,
+                                                      false,
+                                                      {0, 0, 960, 1080},
+                                                      {70, 30, 930, 960},
+                                                      {70, 980, 930, 73},
+                                                      {990, 910, 425, 17}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DisplayFixture, TinyAndNegativeWindowsDoNotBreakTheLayout) {
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{-100, -50},
-                               std::pair{-2147483647 - 1, -2147483647 - 1},
-                               std::pair{2147483647, 2147483647}}) {
+    for (const auto& [w, h] :
+         {std::pair{1, 1}, std::pair{-100, -50}, std::pair{-2147483647 - 1, -2147483647 - 1},
+          std::pair{2147483647, 2147483647}}) {
         writeSettings({.reklama = 1, .textWidth = w, .textHeight = h});
         startDisplay();
         EXPECT_EQ(state().wid, w);
@@ -148,13 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StyleCase{"Defaults", {}, 1, 1, 0xFF000000, 0xFF000000, u""},
         StyleCase{"RedAndWhite",
-                  {.colorText = 10, .colorItogo = 16, .sizeText = 30, .sizeItogo = 48,
+                  {.colorText = 10,
+                   .colorItogo = 16,
+                   .sizeText = 30,
+                   .sizeItogo = 48,
                    .nameFont = u"DejaVu Serif"},
-                  30, 48, 0xFFFF0000, 0xFFFFFFFF, u"DejaVu Serif"},
-        StyleCase{"SizesClamped", {.sizeText = -4, .sizeItogo = 600, .nameFont = u"1"}, 1, 512,
-                  0xFF000000, 0xFF000000, std::nullopt},
-        StyleCase{"CodeSeventeenKeepsBlack", {.colorText = 17, .colorItogo = 0, .nameFont = u" 1"},
-                  1, 1, 0xFF000000, 0xFF000000, u" 1"},
+                  30,
+                  48,
+                  0xFFFF0000,
+                  0xFFFFFFFF,
+                  u"DejaVu Serif"},
+        StyleCase{"SizesClamped",
+                  {.sizeText = -4, .sizeItogo = 600, .nameFont = u"1"},
+                  1,
+                  512,
+                  0xFF000000,
+                  0xFF000000,
+                  std::nullopt},
+        StyleCase{"CodeSeventeenKeepsBlack",
+                  {.colorText = 17, .colorItogo = 0, .nameFont = u" 1"},
+                  1,
+                  1,
+                  0xFF000000,
+                  0xFF000000,
+                  u" 1"},
         StyleCase{"Maroon", {.colorText = 2, .colorItogo = 1}, 1, 1, 0xFF800000, 0xFF000000, u""}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -34,37 +34,49 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     LineList, DecodeAndSplit,
-    ::testing::Values(
-        DecodeCase{"Empty", "", {}},
-        DecodeCase{"Utf8MarkAlone", "\xEF\xBB\xBF", {}},
-        DecodeCase{"Utf16LeMarkAlone", "\xFF\xFE", {}},
-        DecodeCase{"OneLine", "T", {u"T"}},
-        DecodeCase{"CrLfBetween", "A\r\nB\r\nT", {u"A", u"B", u"T"}},
-        DecodeCase{"FinalCrLfAddsAnEmptyLine", "A\r\nT\r\n", {u"A", u"T", u""}},
-        DecodeCase{"FinalLoneLfAddsNothing", "A\nT\n", {u"A", u"T"}},
-        DecodeCase{"FinalLoneCrAddsNothing", "A\rT\r", {u"A", u"T"}},
-        DecodeCase{"LoneCrAndLoneLfBreak", "A\rB\nC", {u"A", u"B", u"C"}},
-        DecodeCase{"LfCrIsTwoBreaks", "A\n\rB", {u"A", u"", u"B"}},
-        DecodeCase{"CrLfAlone", "\r\n", {u"", u""}},
-        DecodeCase{"NulRemoved", "A\0B\r\0\nT"s, {u"AB", u"T"}},
-        DecodeCase{"OnlyNuls", "\0\0"s, {}},
-        DecodeCase{"Utf8AfterMark", "\xEF\xBB\xBF\xD0\xA7\xD0\xB0\xD0\xB9\r\n1",
-                   {u"\u0427\u0430\u0439", u"1"}},
-        DecodeCase{"Utf8NonBmp", "\xEF\xBB\xBF\xF0\x9F\x98\x80", {u"\U0001F600"}},
-        DecodeCase{"Utf16Le", "\xFF\xFE" "A\0\r\0\n\0\x27\x04"s, {u"A", u"\u0427"}},
-        DecodeCase{"Utf16Be", "\xFE\xFF\0A\0\n\x04\x27"s, {u"A", u"\u0427"}},
-        DecodeCase{"Utf16OddByteCount", "\xFF\xFE" "A\0B"s, {u"A\uFFFD"}},
-        DecodeCase{"NoMarkGoesThroughTheCodePage", "\xC0\xE9", {u"\u00C0\u00E9"}},
-        DecodeCase{"Utf8WithoutMarkIsCodePageText", "\xD0\xA7", {u"\u00D0\u00A7"}}),
+    ::testing::Values(DecodeCase{"Empty", "", {}}, DecodeCase{"Utf8MarkAlone", "\xEF\xBB\xBF", {}},
+                      DecodeCase{"Utf16LeMarkAlone", "\xFF\xFE", {}},
+                      DecodeCase{"OneLine", "T", {u"T"}},
+                      DecodeCase{"CrLfBetween", "A\r\nB\r\nT", {u"A", u"B", u"T"}},
+                      DecodeCase{"FinalCrLfAddsAnEmptyLine", "A\r\nT\r\n", {u"A", u"T", u""}},
+                      DecodeCase{"FinalLoneLfAddsNothing", "A\nT\n", {u"A", u"T"}},
+                      DecodeCase{"FinalLoneCrAddsNothing", "A\rT\r", {u"A", u"T"}},
+                      DecodeCase{"LoneCrAndLoneLfBreak", "A\rB\nC", {u"A", u"B", u"C"}},
+                      DecodeCase{"LfCrIsTwoBreaks", "A\n\rB", {u"A", u"", u"B"}},
+                      DecodeCase{"CrLfAlone", "\r\n", {u"", u""}},
+                      DecodeCase{"NulRemoved", "A\0B\r\0\nT"s, {u"AB", u"T"}},
+                      DecodeCase{"OnlyNuls", "\0\0"s, {}},
+                      DecodeCase{"Utf8AfterMark",
+                                 "\xEF\xBB\xBF\xD0\xA7\xD0\xB0\xD0\xB9\r\n1",
+                                 {u"\u0427\u0430\u0439", u"1"}},
+                      DecodeCase{"Utf8NonBmp", "\xEF\xBB\xBF\xF0\x9F\x98\x80", {u"\U0001F600"}},
+                      DecodeCase{"Utf16Le",
+                                 "\xFF\xFE"
+                                 "A\0\r\0\n\0\x27\x04"s,
+                                 {u"A", u"\u0427"}},
+                      DecodeCase{"Utf16Be", "\xFE\xFF\0A\0\n\x04\x27"s, {u"A", u"\u0427"}},
+                      DecodeCase{"Utf16OddByteCount",
+                                 "\xFF\xFE"
+                                 "A\0B"s,
+                                 {u"A\uFFFD"}},
+                      DecodeCase{"NoMarkGoesThroughTheCodePage", "\xC0\xE9", {u"\u00C0\u00E9"}},
+                      DecodeCase{"Utf8WithoutMarkIsCodePageText", "\xD0\xA7", {u"\u00D0\u00A7"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LineList, InvalidUtf8AfterTheMarkFailsWholeAndKeepsTheLines) {
     test::Latin1CodePage ansi;
     LineList list;
     list.loadFromBytes(bytes("old"), ansi);
-    for (const std::string input :
-         {"\xEF\xBB\xBF" "A\xFF", "\xEF\xBB\xBF" "\xD0", "\xEF\xBB\xBF" "\xC0\x80",
-          "\xEF\xBB\xBF" "\xED\xA0\x80", "\xEF\xBB\xBF" "\xF4\x90\x80\x80"}) {
+    for (const std::string input : {"\xEF\xBB\xBF"
+                                    "A\xFF",
+                                    "\xEF\xBB\xBF"
+                                    "\xD0",
+                                    "\xEF\xBB\xBF"
+                                    "\xC0\x80",
+                                    "\xEF\xBB\xBF"
+                                    "\xED\xA0\x80",
+                                    "\xEF\xBB\xBF"
+                                    "\xF4\x90\x80\x80"}) {
         try {
             list.loadFromBytes(bytes(input), ansi);
             ADD_FAILURE() << "decoded " << input;
@@ -81,10 +93,9 @@ TEST(LineList, IndexAtOrPastTheEndFailsNamingTheIndex) {
     LineList list;
     list.append(u"a");
     EXPECT_EQ(list.at(0), u"a");
-    for (const auto& [index, message] :
-         {std::pair{1LL, u"List index out of bounds (1)"},
-          std::pair{7LL, u"List index out of bounds (7)"},
-          std::pair{-1LL, u"List index out of bounds (-1)"}}) {
+    for (const auto& [index, message] : {std::pair{1LL, u"List index out of bounds (1)"},
+                                         std::pair{7LL, u"List index out of bounds (7)"},
+                                         std::pair{-1LL, u"List index out of bounds (-1)"}}) {
         try {
             (void)list.at(index);
             ADD_FAILURE() << index;

@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint32_t kAd = 0xFFAA0000, kProduct = 0xFF00CC00, kOther = 0xFF0000DD;
 
 class ProductPicture : public DisplayFixture {
-protected:
+  protected:
     void SetUp() override {
         fs.put(u"img\\a.jpg", FakePictureDecoder::picture(kAd));
         fs.put(u"img2\\milk.png", FakePictureDecoder::picture(kProduct));

@@ -7,10 +7,8 @@ namespace cd::test {
 namespace {
 
 class ReceiptDisplay : public DisplayFixture {
-protected:
-    void SetUp() override {
-        writeSettings({.reklama = 1, .textWidth = 1920, .textHeight = 1080});
-    }
+  protected:
+    void SetUp() override { writeSettings({.reklama = 1, .textWidth = 1920, .textHeight = 1080}); }
     void startAndSettle() {
         startDisplay();
         clock.advance(1500);  // past Timer3's first tick: the idle screen
@@ -60,10 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"ItemsAndTotal", "A\r\nB\r\nT", u"\r\nA\r\nB", u"T", u"old summary", 980, false,
                  1000},
         FileCase{"TotalOnly", "T", u"", u"T", u"old summary", 980, false, 1000},
-        FileCase{"FinalCrLfEmptiesTheTotal", "A\r\nT\r\n", u"\r\nA\r\nT", u"", u"old summary",
-                 980, false, 1000},
-        FileCase{"FinalLoneLfDoesNot", "A\nT\n", u"\r\nA", u"T", u"old summary", 980, false,
-                 1000},
+        FileCase{"FinalCrLfEmptiesTheTotal", "A\r\nT\r\n", u"\r\nA\r\nT", u"", u"old summary", 980,
+                 false, 1000},
+        FileCase{"FinalLoneLfDoesNot", "A\nT\n", u"\r\nA", u"T", u"old summary", 980, false, 1000},
         FileCase{"MarkerWithBlankIsAReceipt", "@ \r\nT", u"\r\n@ ", u"T", u"old summary", 980,
                  false, 1000},
         FileCase{"BareMarker", "@", u"", u"", u"", 980, false, 1000},
@@ -71,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"SummaryWithoutLines", "@\r\nT", u"", u"T", u"", 980, true, 15000},
         FileCase{"SummaryWithLines", "@\r\nS1\r\nS2\r\nT", u"", u"T", u"\rS1\rS2", 880, true,
                  15000},
-        FileCase{"Utf8WithMark", "\xEF\xBB\xBF\xD0\xA7\xD0\xB0\xD0\xB9\r\n\xD0\x98\xD1\x82\xD0\xBE\xD0\xB3\xD0\xBE",
+        FileCase{"Utf8WithMark",
+                 "\xEF\xBB\xBF\xD0\xA7\xD0\xB0\xD0\xB9\r\n\xD0\x98\xD1\x82\xD0\xBE\xD0\xB3\xD0\xBE",
                  u"\r\n\u0427\u0430\u0439", u"\u0418\u0442\u043E\u0433\u043E", u"old summary", 980,
                  false, 1000}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -275,8 +273,7 @@ TEST_F(ReceiptDisplay, AHugeReceiptIsShownWhole) {
     file += "TOTAL";
     dropReceipt(file);
     EXPECT_EQ(form().label4.text(), u"TOTAL");
-    EXPECT_EQ(std::count(form().label3.text().begin(), form().label3.text().end(), u'\n'),
-              100000);
+    EXPECT_EQ(std::count(form().label3.text().begin(), form().label3.text().end(), u'\n'), 100000);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kA = 0xFFAA0000, kB = 0xFF00BB00, kC = 0xFF0000CC, kP = 0xFF123456;
 
 class Slideshow : public DisplayFixture {
-protected:
+  protected:
     void addAds(std::initializer_list<std::pair<std::u16string, std::uint32_t>> ads) {
         for (const auto& [name, colour] : ads) {
             fs.put(u"img\\" + name, FakePictureDecoder::picture(colour));
@@ -49,14 +49,18 @@ TEST_F(Slideshow, OnePictureIsLoadedAgainEverySecondTick) {
 }
 
 TEST_F(Slideshow, TableTakesMatchingEntriesSortedByNameWithoutRegardToCase) {
-    addAds({{u"P1.JPG", kA}, {u".hidden.jpg", kB}, {u"b.jpeg", kC}, {u"a.png", kC},
-            {u"Zed.jpg", kC}, {u"apple.Jpg", kA}});
+    addAds({{u"P1.JPG", kA},
+            {u".hidden.jpg", kB},
+            {u"b.jpeg", kC},
+            {u"a.png", kC},
+            {u"Zed.jpg", kC},
+            {u"apple.Jpg", kA}});
     fs.makeDirectory(u"img\\x.jpg");
     fs.put(u"img2\\q.jpg", FakePictureDecoder::picture(kA));
     startDisplay();
     EXPECT_EQ(state().n, 5);
     EXPECT_EQ(form().memo1.lines(), (std::vector<std::u16string>{u".hidden.jpg", u"apple.Jpg",
-                                                                  u"P1.JPG", u"x.jpg", u"Zed.jpg"}));
+                                                                 u"P1.JPG", u"x.jpg", u"Zed.jpg"}));
     EXPECT_EQ(state().mass[0], u"img\\.hidden.jpg");
     EXPECT_EQ(state().mass[4], u"img\\Zed.jpg");
     EXPECT_EQ(state().mass[5], u"");
@@ -66,7 +70,8 @@ TEST_F(Slideshow, MoreThanAHundredAndOnePicturesFillTheTable) {
     for (int i = 0; i < 120; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "ad%03d.jpg", i);
-        fs.put(u"img\\" + fromUtf8(name), FakePictureDecoder::picture(0xFF000000u + static_cast<std::uint32_t>(i)));
+        fs.put(u"img\\" + fromUtf8(name),
+               FakePictureDecoder::picture(0xFF000000u + static_cast<std::uint32_t>(i)));
     }
     writeSettings({.intervalFile = 1});
     startDisplay();
@@ -145,9 +150,9 @@ TEST_F(Slideshow, RepeatedFailuresWhileABoxIsOpenCountInThatBox) {
     clock.advance(1000);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.deepestNesting, 1);
-    EXPECT_EQ(boxes.boxes[0].text,
-              ErrorReporter::repeatedText(
-                  u"Cannot open file \"/work/img\\x.jpg\". Is a directory.", 6));
+    EXPECT_EQ(
+        boxes.boxes[0].text,
+        ErrorReporter::repeatedText(u"Cannot open file \"/work/img\\x.jpg\". Is a directory.", 6));
 }
 
 TEST_F(Slideshow, AProductPictureHoldsAFullIntervalThenTheDueSlotFollows) {

@@ -22,7 +22,10 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
 }
 
 TEST_F(StartupTest, EndsInTheDesignedIdleState) {
-    writeSettings({.intervalFile = 5, .sizeText = 30, .sizeItogo = 40, .reklama = 1,
+    writeSettings({.intervalFile = 5,
+                   .sizeText = 30,
+                   .sizeItogo = 40,
+                   .reklama = 1,
                    .nameFont = u"Liberation Sans"});
     startDisplay();
     Form1& f = form();
@@ -66,7 +69,7 @@ struct StartFailure {
 };
 
 class StartupFailureTest : public DisplayFixture {
-protected:
+  protected:
     void expectFailure(const std::u16string& message) {
         try {
             startDisplay();

@@ -10,7 +10,7 @@ namespace cd {
 namespace {
 
 class TimerTest : public ::testing::Test {
-protected:
+  protected:
     // Clock times (ms) at which the timer ticked.
     void watch(Timer& timer) {
         timer.setOnTimer([this] { ticks.push_back(clock.nowMs()); });

@@ -11,7 +11,7 @@ namespace cd::test {
 // Decodes the made-up format "PIC <hex ARGB>" into a 2 x 2 bitmap of that colour; anything else
 // is undecodable. Use picture(colour) to make such bytes.
 class FakePictureDecoder : public PictureDecoder {
-public:
+  public:
     static Bytes picture(std::uint32_t argb);
     // The colour of a bitmap this decoder made.
     static std::uint32_t colourOf(const Bitmap& bitmap) { return bitmap.pixels.at(0); }

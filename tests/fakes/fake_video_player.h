@@ -13,7 +13,7 @@ namespace cd::test {
 // A player whose position follows the scheduler's clock while it plays and stops at the end,
 // where it reads exactly the length, as the real player must.
 class FakeVideoPlayer : public VideoPlayer {
-public:
+  public:
     explicit FakeVideoPlayer(const Scheduler& clock, CallLog* log = nullptr)
         : clock_(clock), log_(log) {}
 
@@ -35,7 +35,7 @@ public:
     int stopCalls = 0;
     int seekCalls = 0;
 
-private:
+  private:
     struct Clip {
         std::int64_t duration;
         Size size;

@@ -10,7 +10,7 @@ namespace cd::test {
 
 // Remembers the geometry the core gave the window and what it asked to repaint.
 class FakeWindow : public Window {
-public:
+  public:
     explicit FakeWindow(CallLog* log = nullptr) : log_(log) {}
 
     void setLeft(int x) override;
@@ -23,7 +23,7 @@ public:
     bool offTaskbar = false;
     std::vector<Rect> invalidated;
 
-private:
+  private:
     void log(std::string what) {
         if (log_) {
             log_->add(std::move(what));

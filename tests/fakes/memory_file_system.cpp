@@ -48,8 +48,7 @@ int MemoryFileSystem::readCount(const std::u16string& path) const {
     return it == reads_.end() ? 0 : it->second;
 }
 
-void MemoryFileSystem::toggle(std::set<std::u16string>& set, const std::u16string& path,
-                              bool on) {
+void MemoryFileSystem::toggle(std::set<std::u16string>& set, const std::u16string& path, bool on) {
     if (on) {
         set.insert(path);
     } else {

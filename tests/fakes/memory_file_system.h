@@ -14,7 +14,7 @@ namespace cd::test {
 // neither read nor deleted, one held open at all cannot be read exclusively, one whose holder
 // forbids deletion can be read but not deleted.
 class MemoryFileSystem : public FileSystem {
-public:
+  public:
     void put(const std::u16string& path, Bytes bytes);
     // The bytes of text as they stand (UTF-8 source literals, or raw bytes in a std::string).
     void putText(const std::u16string& path, const std::string& bytes);
@@ -46,7 +46,7 @@ public:
                                      const std::u16string& pattern) override;
     Bytes readExclusive(const std::u16string& path) override;
 
-private:
+  private:
     struct Entry {
         Bytes bytes;
         bool directory = false;

@@ -11,7 +11,7 @@ namespace cd::test {
 // Records every box. A box "stays open" while whileOpen runs (a test can tick timers there, as
 // the nested event loop of a real box does); then it is dismissed.
 class RecordingMessageBoxes : public MessageBoxes {
-public:
+  public:
     struct Box {
         int id;
         std::u16string caption;
@@ -26,7 +26,7 @@ public:
     std::function<void()> whileOpen;
     int deepestNesting = 0;
 
-private:
+  private:
     int nesting_ = 0;
 };
 

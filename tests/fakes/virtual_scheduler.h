@@ -12,7 +12,7 @@ namespace cd::test {
 // A clock that moves only when a test says so. Calls run in order of their due time (then of
 // their scheduling), each at its due time.
 class VirtualScheduler : public Scheduler {
-public:
+  public:
     std::int64_t nowMs() const override { return now_; }
     TaskId callAt(std::int64_t dueMs, std::function<void()> fn) override;
     void cancel(TaskId id) override;
@@ -23,7 +23,7 @@ public:
     void spend(std::int64_t ms) { now_ += ms; }
     std::size_t pending() const { return tasks_.size(); }
 
-private:
+  private:
     struct Key {
         std::int64_t due;
         TaskId id;

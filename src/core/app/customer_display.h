@@ -8,7 +8,7 @@ namespace cd {
 // The display: the designed window (created here, so its timers start counting), the start-up
 // sequence and the timers' handlers.
 class CustomerDisplay {
-public:
+  public:
     CustomerDisplay(const Ports& ports, ErrorReporter& reporter);
 
     // The start-up sequence, run once after the window has been shown and before the event loop
@@ -19,7 +19,7 @@ public:
     Form1& form1() { return display_.form1; }
     DisplayState& state() { return display_.state; }
 
-private:
+  private:
     void Start();
     void wireTimers();
 

@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::uint32_t kInt32MinMagnitude = 2147483648u;
 
-int decimalDigit(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' : -1; }
+int decimalDigit(char16_t c) {
+    return c >= u'0' && c <= u'9' ? c - u'0' : -1;
+}
 
 int hexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9') {

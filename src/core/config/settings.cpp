@@ -34,7 +34,7 @@ constexpr std::array<ValueField, 10> kFields = {{
 
 // Ends the reading at an invalid number, like every other failure of it.
 class InvalidSettingValue : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "invalid number in Settings.ini"; }
 };
 

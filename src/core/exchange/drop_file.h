@@ -13,12 +13,14 @@ inline const std::u16string kProductFile = u"tovar.txt";
 
 // A poll: when the drop file exists (and is not a directory), run its procedure. Nothing that
 // fails here reaches the user.
-void pollDropFile(FileSystem& fs, const std::u16string& path, const std::function<void()>& procedure);
+void pollDropFile(FileSystem& fs, const std::u16string& path,
+                  const std::function<void()>& procedure);
 
 // A drop file's procedure: the display step, then the consume step, each guarded on its own.
 // The display step records which file it read; only that file is deleted, and only once nobody
 // writes it, so a newer file put in its place is shown at the next poll instead of being lost.
-void runDropFileProcedure(FileSystem& fs, const std::u16string& path,
-                          const std::function<void(std::optional<FileIdentity>& read)>& displayStep);
+void runDropFileProcedure(
+    FileSystem& fs, const std::u16string& path,
+    const std::function<void(std::optional<FileIdentity>& read)>& displayStep);
 
 }  // namespace cd

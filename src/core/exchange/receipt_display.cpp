@@ -17,8 +17,7 @@ void switchToSaleBackground(DisplayContext& display) {
         return;
     }
     try {
-        loadPicture(display.ports.fs, display.ports.decoder, display.form1.image3,
-                    kSaleBackground);
+        loadPicture(display.ports.fs, display.ports.decoder, display.form1.image3, kSaleBackground);
         display.state.fon = 2;
     } catch (...) {
         // Without bg2.jpg the sale is still shown, on the idle background; fon stays 1 so

@@ -32,7 +32,7 @@ FailureInfo describe(std::exception_ptr failure);
 // same text does not open another box but counts in the open one, so a failure at every tick
 // leaves one box on screen. A different text opens a box of its own on top.
 class ErrorReporter {
-public:
+  public:
     explicit ErrorReporter(MessageBoxes& boxes) : boxes_(boxes) {}
 
     void report(std::exception_ptr failure);
@@ -45,7 +45,7 @@ public:
     // Text of an open box that has counted `count` reports of text.
     static std::u16string repeatedText(const std::u16string& text, int count);
 
-private:
+  private:
     struct OpenBox {
         int id;
         int count;

@@ -9,13 +9,13 @@ namespace cd {
 // Every failure the program reports is a DisplayError: a kind name (shown by the fatal report)
 // and the message text the user sees.
 class DisplayError : public std::runtime_error {
-public:
+  public:
     DisplayError(std::string kind, std::u16string message);
 
     const std::string& kind() const { return kind_; }
     const std::u16string& message() const { return message_; }
 
-private:
+  private:
     std::string kind_;
     std::u16string message_;
 };

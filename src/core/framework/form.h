@@ -19,7 +19,7 @@ enum class Align { None, Client, Vertical };
 // One element of the window's tree. Coordinates are relative to the panel that fills the
 // window, so they are window coordinates. Every change marks the old and new area for redrawing.
 class Element {
-public:
+  public:
     Element(Form& form, std::string name, Rect designed);
     virtual ~Element() = default;
     Element(const Element&) = delete;
@@ -41,11 +41,11 @@ public:
     // Marks the element's area for redrawing.
     void repaint();
 
-protected:
+  protected:
     void setBounds(const Rect& bounds);
     void contentChanged();
 
-private:
+  private:
     friend class Form;
     void followPanel(Size panel);
 
@@ -58,12 +58,12 @@ private:
 
 // A picture drawn stretched over its whole rectangle; with no picture it draws nothing.
 class PictureElement : public Element {
-public:
+  public:
     using Element::Element;
     const std::shared_ptr<const Bitmap>& picture() const { return picture_; }
     void setPicture(std::shared_ptr<const Bitmap> picture);
 
-private:
+  private:
     std::shared_ptr<const Bitmap> picture_;
 };
 
@@ -72,7 +72,7 @@ enum class VerticalAlignment { Top, Center };
 // A label's own text settings. family empty-optional means the platform's default family.
 struct TextSettings {
     std::optional<std::u16string> family;
-    double size = 12;  // em height in device-independent pixels
+    double size = 12;                  // em height in device-independent pixels
     std::uint32_t color = 0xFF000000;  // ARGB
     VerticalAlignment verticalAlignment = VerticalAlignment::Center;
     friend bool operator==(const TextSettings&, const TextSettings&) = default;
@@ -81,7 +81,7 @@ struct TextSettings {
 // Text drawn left-aligned with word wrap, trimmed by character with an ellipsis when it does not
 // fit; CR LF and a lone CR each break a line.
 class LabelElement : public Element {
-public:
+  public:
     LabelElement(Form& form, std::string name, Rect designed,
                  VerticalAlignment verticalAlignment = VerticalAlignment::Center);
 
@@ -97,7 +97,7 @@ public:
     void setColor(std::uint32_t argb);
     void setFontFamily(std::u16string family);
 
-private:
+  private:
     std::u16string text_;
     TextSettings settings_;
     bool styled_ = true;
@@ -105,13 +105,13 @@ private:
 
 // Where the idle video is drawn; it paints nothing of its own.
 class VideoSurfaceElement : public Element {
-public:
+  public:
     using Element::Element;
 };
 
 // The window's panel and its elements in their order of drawing.
 class Form {
-public:
+  public:
     explicit Form(Size designed);
 
     // Elements register themselves on construction, in order of drawing.
@@ -124,7 +124,7 @@ public:
     void setRepaintSink(std::function<void(const Rect&)> sink) { sink_ = std::move(sink); }
     void invalidate(const Rect& area);
 
-private:
+  private:
     friend class Element;
     void realign();
 

@@ -21,7 +21,7 @@ std::vector<std::u16string> splitLines(std::u16string_view text);
 
 // An ordered list of text lines (the window's hidden memos).
 class LineList {
-public:
+  public:
     // Replaces the lines with those of the file, read with the drop-file sharing rule.
     // On failure (cannot open, cannot decode) the previous lines stay and the error is thrown.
     // Returns what was read, so that the caller can consume exactly that file.
@@ -36,7 +36,7 @@ public:
     void clear() { lines_.clear(); }
     const std::vector<std::u16string>& lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::u16string> lines_;
 };
 

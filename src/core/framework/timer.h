@@ -15,7 +15,7 @@ namespace cd {
 // - an interval of 2147483648 ms or more cannot be started: the timer turns itself disabled;
 // - ticks that fall due while the thread is busy are merged into one, never queued.
 class Timer {
-public:
+  public:
     static constexpr std::uint32_t kLargestInterval = 0x7FFFFFFF;
 
     explicit Timer(Scheduler& scheduler, bool enabled = true, std::uint32_t intervalMs = 1000);
@@ -30,7 +30,7 @@ public:
     std::uint32_t interval() const { return interval_; }
     void setInterval(std::uint32_t intervalMs);
 
-private:
+  private:
     void restart();
     void schedule(std::int64_t dueMs);
     void fire();

@@ -24,7 +24,7 @@ struct SharedRead {
 // (as point-of-sale programs write them); an adapter maps that to its own separator.
 // Failures to open throw DisplayError made by fileOpenError() with the full native path.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // True when an entry of that name exists and is not a directory; a symbolic link counts when
     // its target can be opened for reading or is in use. Never throws.
@@ -32,7 +32,8 @@ public:
     // Reads the whole file, opened so that others may read but nobody may write while we hold it;
     // throws while another process has it open for writing.
     virtual SharedRead readShared(const std::u16string& path) = 0;
-    // Opens as readShared does and closes at once; false exactly when readShared would fail to open.
+    // Opens as readShared does and closes at once; false exactly when readShared would fail to
+    // open.
     virtual bool canOpenShared(const std::u16string& path) = 0;
     // Deletes path only when it is still the file identified and nobody has it open for writing;
     // a file put in its place since is left alone. False when nothing was deleted.

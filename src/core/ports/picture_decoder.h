@@ -11,7 +11,7 @@ namespace cd {
 
 // Turns the bytes of a picture file into pixels; the format is recognised from the content.
 class PictureDecoder {
-public:
+  public:
     virtual ~PictureDecoder() = default;
     // First frame only, scaled down (aspect kept) to fit maxSize; shownAt is the size it will be
     // drawn at, a hint that lets a decoder decode smaller (never below shownAt). Empty when the

@@ -7,7 +7,7 @@ namespace cd {
 
 // One-shot calls on the user-interface thread, at a time on a monotonic clock.
 class Scheduler {
-public:
+  public:
     using TaskId = std::uint64_t;
 
     virtual ~Scheduler() = default;

@@ -8,7 +8,7 @@ namespace cd {
 
 // The monitors of the desktop.
 class Screens {
-public:
+  public:
     virtual ~Screens() = default;
     // Each monitor's full bounds in desktop pixels, in the window system's enumeration order.
     virtual std::vector<Rect> displays() = 0;

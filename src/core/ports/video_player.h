@@ -9,7 +9,7 @@ namespace cd {
 
 // The idle video's player. Positions and lengths are in 100-nanosecond units.
 class VideoPlayer {
-public:
+  public:
     virtual ~VideoPlayer() = default;
     // Opens path (relative to the working directory), closing any file opened before; the video
     // then stands paused at its start. Throws mediaError("File not found") for a missing file and

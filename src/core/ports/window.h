@@ -6,7 +6,7 @@ namespace cd {
 
 // The display window, already shown (borderless, on top, maximized) when the core starts.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     // Left edge in desktop pixels; takes effect at once.
     virtual void setLeft(int x) = 0;

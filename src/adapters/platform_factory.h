@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "core/ports/ansi_code_page.h"
+#include "core/ports/file_system.h"
+
+namespace cd::platform {
+
+// This OS's file system (with the drop-file sharing rule) and ANSI code page; each OS's adapter
+// library defines them, so the composition root names no OS.
+std::unique_ptr<FileSystem> makeFileSystem();
+// Call after the locale has been taken from the environment.
+std::unique_ptr<AnsiCodePage> makeAnsiCodePage();
+
+}  // namespace cd::platform
