@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace cd::qt {
+
+// Qt's JPEG, GIF and BMP readers return whatever rows arrived when a file ends early (the rest
+// grey or black) and call that success. These checks look at the file's structure instead, so
+// that a cut-off picture fails like any other undecodable one.
+
+// True when the JPEG's segments and scans run up to its end-of-image marker.
+bool jpegReachesEnd(std::span<const std::uint8_t> data);
+
+// True when the GIF holds all the data blocks of its first picture.
+bool gifHoldsFirstFrame(std::span<const std::uint8_t> data);
+
+// True when an uncompressed BMP holds all its rows; run-length coded ones cannot be sized from
+// the header and count as complete.
+bool bmpHoldsAllRows(std::span<const std::uint8_t> data);
+
+}  // namespace cd::qt
