@@ -12,6 +12,9 @@ namespace cd {
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t file = 0;
+    // Tells the file from a later one given the same number (Linux reuses inode numbers at
+    // once); 0 where the number alone is unique.
+    std::uint64_t version = 0;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+namespace cd::test {
+
+// Another process that has a file open (flags as for open(2)) until told to let go, so that
+// the adapter meets a real holder, not one of its own descriptors.
+class ChildHoldingFile {
+  public:
+    // Returns once the child has the file open; throws std::runtime_error if it could not.
+    ChildHoldingFile(const std::string& path, int flags);
+    ChildHoldingFile(const ChildHoldingFile&) = delete;
+    ChildHoldingFile& operator=(const ChildHoldingFile&) = delete;
+    ~ChildHoldingFile();
+
+    // Returns once the child has closed the file and ended.
+    void letGo();
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
+// Another process that waits until someone opens path, then opens it for writing itself (its
+// open waits while a lease is held on the file) and keeps it open until told to let go.
+class ChildWritingOnceOpened {
+  public:
+    // Returns once the child watches the file.
+    explicit ChildWritingOnceOpened(const std::string& path);
+    ChildWritingOnceOpened(const ChildWritingOnceOpened&) = delete;
+    ChildWritingOnceOpened& operator=(const ChildWritingOnceOpened&) = delete;
+    ~ChildWritingOnceOpened();
+
+    // Returns once the child has closed the file and ended.
+    void letGo();
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
+// What open(2) said in a child process that tried to open path: 0 or its errno.
+int openErrorInChild(const std::string& path, int flags);
+
+// What runInOwnPidNamespace returns when the kernel would not make the namespaces (not root).
+inline constexpr int kNoPidNamespace = 77;
+
+// Runs body in a child process in PID and mount namespaces of its own, whose /proc shows only
+// the processes started there, as in a container. Returns 0 when body ran without a test
+// failure (failures are printed by the child as they happen), non-zero otherwise.
+int runInOwnPidNamespace(const std::function<void()>& body);
+
+// Runs work in a child process that has given up root for user and group id, and returns what
+// work returned (its text travels back through a pipe).
+std::string runAsUser(uid_t user, const std::function<std::string()>& work);
+
+}  // namespace cd::test
