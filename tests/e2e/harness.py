@@ -1,0 +1,697 @@
+"""Runs the real program under a real X server and window manager and looks at what it shows.
+
+Everything here is what a person at the till would see or do: the window's place and state as the
+window manager reports them, pixels on the screen, the pointer's shape, closing the window, pressing
+Return on a message box. Every child process dies with us (PR_SET_PDEATHSIG) and is stopped by its
+own process-group id, so a failing or killed test leaves nothing behind.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import os
+import re
+import signal
+import subprocess
+import time
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable, Iterable, Optional, TypeVar
+
+from PIL import Image
+from Xlib import X
+from Xlib import display as xdisplay
+
+T = TypeVar("T")
+
+# Sanitizer builds start several times slower; CD_E2E_TIME_SCALE stretches every timeout.
+TIME_SCALE = float(os.environ.get("CD_E2E_TIME_SCALE", "1"))
+
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent() -> None:
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(args: list[str], **kwargs) -> subprocess.Popen:
+    """Starts a child in its own process group that is killed when this process dies."""
+    return subprocess.Popen(args, start_new_session=True, preexec_fn=_die_with_parent, **kwargs)
+
+
+def stop(proc: Optional[subprocess.Popen], grace: float = 3.0) -> None:
+    """Ends a child started by spawn() and everything in its process group."""
+    if proc is None:
+        return
+    if proc.poll() is None:
+        _signal_group(proc, signal.SIGTERM)
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            pass
+    # Grandchildren may outlive the leader; the group id is still ours to clean up.
+    _signal_group(proc, signal.SIGKILL)
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def _signal_group(proc: subprocess.Popen, sig: int) -> None:
+    try:
+        os.killpg(proc.pid, sig)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(what: str, probe: Callable[[], tuple[bool, T]], timeout: float = 10.0,
+             interval: float = 0.05) -> T:
+    """Polls probe() -> (done, observed) until done; fails with the last observation."""
+    deadline = time.monotonic() + timeout * TIME_SCALE
+    while True:
+        done, observed = probe()
+        if done:
+            return observed
+        if time.monotonic() >= deadline:
+            raise Timeout(f"{what}: not within {timeout * TIME_SCALE:.1f} s; "
+                          f"last seen: {observed!r}")
+        time.sleep(interval)
+
+
+def wait_until(what: str, get: Callable[[], T], accept: Callable[[T], bool],
+               timeout: float = 10.0, interval: float = 0.05) -> T:
+    """Polls get() until accept(value) holds; fails with the last value."""
+    def probe():
+        value = get()
+        return accept(value), value
+
+    return wait_for(what, probe, timeout=timeout, interval=interval)
+
+
+def _read_displayfd(fd: int, proc: subprocess.Popen, log: Path, timeout: float) -> int:
+    """Reads the display number an X server writes to -displayfd once it accepts clients."""
+    deadline = time.monotonic() + timeout * TIME_SCALE
+    text = b""
+    os.set_blocking(fd, False)
+    while time.monotonic() < deadline:
+        try:
+            chunk = os.read(fd, 64)
+        except BlockingIOError:
+            chunk = None
+        if chunk:
+            text += chunk
+            if text.endswith(b"\n"):
+                return int(text)
+        if proc.poll() is not None:
+            break
+        time.sleep(0.02)
+    tail = log.read_text(errors="replace")[-2000:] if log.exists() else ""
+    raise RuntimeError(f"X server did not come up (rc={proc.poll()}):\n{tail}")
+
+
+@dataclass(frozen=True)
+class Geometry:
+    x: int
+    y: int
+    width: int
+    height: int
+
+    def contains(self, x: int, y: int) -> bool:
+        return self.x <= x < self.x + self.width and self.y <= y < self.y + self.height
+
+
+@dataclass(frozen=True)
+class Monitor:
+    name: str
+    geometry: Geometry
+    primary: bool
+
+
+RGB = tuple[int, int, int]
+
+
+def colour_close(a: RGB, b: RGB, tolerance: int) -> bool:
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+class XSession:
+    """An X server with openbox on it. Use start_xvfb() or start_xorg_dummy()."""
+
+    def __init__(self, server: subprocess.Popen, number: int, workdir: Path,
+                 artifacts: Optional[Path]):
+        self.server = server
+        self.number = number
+        self.name = f":{number}"
+        self.workdir = workdir
+        self.artifacts = artifacts
+        self.wm: Optional[subprocess.Popen] = None
+        self.a11y: Optional[Accessibility] = None
+        self._x: Optional[xdisplay.Display] = None
+        self._shots = 0
+        runtime = workdir / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "LC_ALL")}
+        self.env.update(DISPLAY=self.name, XDG_RUNTIME_DIR=str(runtime),
+                        XDG_SESSION_TYPE="x11", LANG="C.UTF-8")
+
+    # -- life cycle -------------------------------------------------------------------------------
+
+    def start_window_manager(self) -> None:
+        log = open(self.workdir / "openbox.log", "wb")
+        self.wm = spawn(["openbox", "--sm-disable"], env=self.env, stdout=log,
+                        stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        log.close()
+
+        def probe():
+            if self.wm.poll() is not None:
+                raise RuntimeError(f"openbox ended with {self.wm.returncode}")
+            out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return ("window id" in out, out.strip())
+
+        wait_for("openbox manages the screen", probe, timeout=10)
+
+    def close(self) -> None:
+        if self._x is not None:
+            try:
+                self._x.close()
+            except Exception:
+                pass
+            self._x = None
+        if self.a11y is not None:
+            self.a11y.close()
+        stop(self.wm)
+        stop(self.server)
+
+    def __enter__(self) -> "XSession":
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.close()
+
+    def start_accessibility(self) -> "Accessibility":
+        """A session bus and the accessibility bus, as a screen reader has them, so that the text
+        of the program's message boxes can be read. Call before starting the program."""
+        if self.a11y is None:
+            self.a11y = Accessibility.start(self.workdir, self.env)
+        return self.a11y
+
+    # -- running X clients ------------------------------------------------------------------------
+
+    def run(self, args: list[str], check: bool = True, timeout: float = 20.0) -> str:
+        """Runs an X client on this display and returns its output."""
+        res = subprocess.run(args, env=self.env, capture_output=True, text=True,
+                             timeout=timeout * TIME_SCALE, stdin=subprocess.DEVNULL)
+        if check and res.returncode != 0:
+            raise RuntimeError(f"{' '.join(args)} failed ({res.returncode}): {res.stderr.strip()}")
+        return res.stdout
+
+    @property
+    def x(self) -> xdisplay.Display:
+        if self._x is None:
+            self._x = xdisplay.Display(self.name)
+            # XFixes answers nothing but BadRequest until a client has told it its version.
+            self._x.xfixes_query_version()
+        return self._x
+
+    def set_desktop_colour(self, rgb: RGB) -> None:
+        self.run(["xsetroot", "-solid", "#%02x%02x%02x" % rgb])
+
+    # -- screens ----------------------------------------------------------------------------------
+
+    def screen_size(self) -> tuple[int, int]:
+        s = self.x.screen()
+        return s.width_in_pixels, s.height_in_pixels
+
+    def monitors(self) -> list[Monitor]:
+        """Monitors as RandR lists them (xrandr --listmonitors), in its order."""
+        out = self.run(["xrandr", "--listmonitors"])
+        found = []
+        for m in re.finditer(r"^\s*\d+: \+(\*?)(\S+) (\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)",
+                             out, re.M):
+            star, name, w, h, x, y = m.groups()
+            found.append(Monitor(name, Geometry(int(x), int(y), int(w), int(h)), star == "*"))
+        return found
+
+    # -- windows ----------------------------------------------------------------------------------
+
+    def visible_windows_of(self, pid: int) -> list[int]:
+        out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+        return [int(w) for w in out.split()]
+
+    def visible_windows_of_class(self, pattern: str) -> list[int]:
+        out = self.run(["xdotool", "search", "--onlyvisible", "--class", pattern], check=False)
+        return [int(w) for w in out.split()]
+
+    def visible_windows_named(self, pattern: str, pid: Optional[int] = None) -> list[int]:
+        args = ["xdotool", "search", "--all", "--onlyvisible", "--name", pattern]
+        if pid is not None:
+            args[3:3] = ["--pid", str(pid)]
+        out = self.run(args, check=False)
+        return [int(w) for w in out.split()]
+
+    def window_name(self, wid: int) -> str:
+        return self.run(["xdotool", "getwindowname", str(wid)], check=False).rstrip("\n")
+
+    def geometry(self, wid: int) -> Geometry:
+        """The window's position on the screen and its size, as xwininfo reports them."""
+        out = self.run(["xwininfo", "-id", str(wid)])
+
+        def field(label: str) -> int:
+            m = re.search(rf"^\s*{label}:\s*(-?\d+)", out, re.M)
+            if not m:
+                raise RuntimeError(f"xwininfo gave no {label}:\n{out}")
+            return int(m.group(1))
+
+        return Geometry(field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                        field("Width"), field("Height"))
+
+    def wm_state(self, wid: int) -> set[str]:
+        """The atoms of _NET_WM_STATE as xprop shows them."""
+        out = self.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
+        _, _, atoms = out.partition("=")
+        return {a.strip() for a in atoms.split(",") if a.strip()}
+
+    def stacking(self) -> list[int]:
+        """Managed windows from bottom to top (_NET_CLIENT_LIST_STACKING)."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+    def close_window(self, wid: int) -> None:
+        """Asks the window manager to close the window, as its close button would."""
+        self.run(["wmctrl", "-i", "-c", hex(wid)])
+
+    def activate(self, wid: int) -> None:
+        self.run(["xdotool", "windowactivate", "--sync", str(wid)], check=False, timeout=5)
+
+    def press_key(self, wid: int, key: str) -> None:
+        """Gives the window the focus and types a key on the keyboard (XTEST)."""
+        self.activate(wid)
+        self.run(["xdotool", "windowfocus", "--sync", str(wid)], check=False, timeout=5)
+        self.run(["xdotool", "key", "--clearmodifiers", key])
+
+    # -- pointer ----------------------------------------------------------------------------------
+
+    def move_pointer(self, x: int, y: int) -> None:
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def cursor_image(self):
+        """The pointer's current image (XFixesGetCursorImage): .width, .height, .cursor_image."""
+        return self.x.xfixes_get_cursor_image(self.x.screen().root)
+
+    def cursor_visible_pixels(self) -> int:
+        """How many pixels of the current pointer image are not fully transparent."""
+        image = self.cursor_image()
+        return sum(1 for argb in image.cursor_image if (argb >> 24) & 0xFF)
+
+    # -- pixels -----------------------------------------------------------------------------------
+
+    def grab(self, area: Optional[Geometry] = None) -> Image.Image:
+        """What the screen shows now (or a part of it), as an RGB picture."""
+        d = self.x
+        root = d.screen().root
+        if area is None:
+            w, h = self.screen_size()
+            area = Geometry(0, 0, w, h)
+        reply = root.get_image(area.x, area.y, area.width, area.height, X.ZPixmap, 0xFFFFFFFF)
+        formats = {f.depth: f for f in d.display.info.pixmap_formats}
+        bpp = formats[reply.depth].bits_per_pixel
+        if reply.depth != 24 or bpp != 32 or d.display.info.image_byte_order != X.LSBFirst:
+            raise RuntimeError(f"unexpected pixel format: depth {reply.depth}, {bpp} bpp")
+        return Image.frombytes("RGB", (area.width, area.height), reply.data, "raw", "BGRX")
+
+    def pixel(self, x: int, y: int) -> RGB:
+        return self.grab(Geometry(x, y, 1, 1)).getpixel((0, 0))
+
+    def mean_colour(self, x: int, y: int, radius: int = 3) -> RGB:
+        """The average colour of a small square around a point: steadier than one JPEG pixel."""
+        size = 2 * radius + 1
+        img = self.grab(Geometry(x - radius, y - radius, size, size))
+        pixels = list(img.getdata())
+        return tuple(round(sum(p[i] for p in pixels) / len(pixels)) for i in range(3))
+
+    def screenshot(self, label: str) -> Optional[Path]:
+        """Saves the whole screen into the test's artifacts folder as NN-label.png."""
+        if self.artifacts is None:
+            return None
+        self._shots += 1
+        path = self.artifacts / f"{self._shots:02d}-{label}.png"
+        self.grab().save(path)
+        return path
+
+    def wait_for_colours(self, what: str, probes: Iterable[tuple[int, int, RGB]],
+                         tolerance: int = 16, timeout: float = 10.0) -> None:
+        """Waits until every (x, y, colour) probe shows its colour (within tolerance)."""
+        probes = list(probes)
+
+        def probe():
+            seen = [(x, y, self.mean_colour(x, y)) for x, y, _ in probes]
+            ok = all(colour_close(s[2], p[2], tolerance) for s, p in zip(seen, probes))
+            return ok, [f"({x},{y}) {c} want {p[2]}" for (x, y, c), p in zip(seen, probes)
+                        if not colour_close(c, p[2], tolerance)]
+
+        wait_for(what, probe, timeout=timeout, interval=0.1)
+
+
+def start_xvfb(width: int, height: int, workdir: Path, artifacts: Optional[Path] = None,
+               window_manager: bool = True) -> XSession:
+    """Xvfb with one screen of width x height (24-bit), on a display number it picks itself."""
+    log = workdir / "xvfb.log"
+    rfd, wfd = os.pipe()
+    with open(log, "wb") as logf:
+        server = spawn(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{width}x{height}x24",
+                        "-nolisten", "tcp", "-noreset", "-ac"],
+                       pass_fds=(wfd,), stdout=logf, stderr=subprocess.STDOUT,
+                       stdin=subprocess.DEVNULL)
+    os.close(wfd)
+    try:
+        number = _read_displayfd(rfd, server, log, timeout=15)
+    except BaseException:
+        stop(server)
+        raise
+    finally:
+        os.close(rfd)
+    session = XSession(server, number, workdir, artifacts)
+    try:
+        if window_manager:
+            session.start_window_manager()
+    except BaseException:
+        session.close()
+        raise
+    return session
+
+
+_XORG_CONF = """\
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+    Option "AllowMouseOpenFail" "true"
+    Option "PciForceNone" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 4096 2048
+    EndSubSection
+EndSection
+"""
+
+
+def start_xorg_dummy(primary: tuple[int, int], second: tuple[int, int], second_side: str,
+                     workdir: Path, artifacts: Optional[Path] = None) -> XSession:
+    """Xorg with the dummy driver and two monitors: DUMMY0 (primary) and DUMMY1 beside it.
+
+    Xvfb cannot give Qt a second screen; the dummy driver's outputs can. second_side is "right"
+    or "left" of the primary. Needs root (Xorg opens its console and devices).
+    """
+    if second_side not in ("right", "left"):
+        raise ValueError(second_side)
+    if os.geteuid() != 0:
+        raise RuntimeError("two monitors need Xorg with the dummy driver, which needs root")
+    conf = workdir / "xorg.conf"
+    conf.write_text(_XORG_CONF)
+    confdir = workdir / "xorg.conf.d"  # keeps the system's snippets out
+    confdir.mkdir(exist_ok=True)
+    log = workdir / "xorg.log"
+    rfd, wfd = os.pipe()
+    with open(workdir / "xorg.stderr", "wb") as errf:
+        server = spawn(["Xorg", "-config", str(conf), "-configdir", str(confdir), "-noreset",
+                        "-nolisten", "tcp", "-ac", "-logfile", str(log), "-displayfd", str(wfd)],
+                       pass_fds=(wfd,), stdout=errf, stderr=subprocess.STDOUT,
+                       stdin=subprocess.DEVNULL)
+    os.close(wfd)
+    try:
+        number = _read_displayfd(rfd, server, log, timeout=30)
+    except BaseException:
+        stop(server)
+        raise
+    finally:
+        os.close(rfd)
+    session = XSession(server, number, workdir, artifacts)
+    try:
+        pw, ph = primary
+        sw, sh = second
+        session.run(["xrandr", "--output", "DUMMY0", "--mode", f"{pw}x{ph}", "--primary"])
+        session.run(["xrandr", "--addmode", "DUMMY1", f"{sw}x{sh}"])
+        session.run(["xrandr", "--output", "DUMMY1", "--mode", f"{sw}x{sh}",
+                     f"--{second_side}-of", "DUMMY0"])
+        session.run(["xrandr", "--output", "DUMMY0", "--primary"])
+        want = 2
+
+        def probe():
+            mons = session.monitors()
+            return len(mons) == want and any(m.primary for m in mons), mons
+
+        wait_for("two RandR monitors", probe, timeout=10)
+        session.start_window_manager()
+    except BaseException:
+        session.close()
+        raise
+    return session
+
+
+class Program:
+    """The program under test, started in a working directory on an X session."""
+
+    def __init__(self, path: Path, session: XSession, cwd: Path, logs: Path):
+        self.path = path.absolute()  # it runs in another directory
+        self.session = session
+        self.cwd = cwd
+        self.logs = logs
+        self.proc: Optional[subprocess.Popen] = None
+
+    def start(self) -> "Program":
+        if not self.path.is_file() or not os.access(self.path, os.X_OK):
+            raise AssertionError(f"the program is not built: {self.path}")
+        self.logs.mkdir(parents=True, exist_ok=True)
+        out = open(self.logs / "program.stdout", "wb")
+        err = open(self.logs / "program.stderr", "wb")
+        self.started_at = time.monotonic()
+        self.proc = spawn([str(self.path)], cwd=self.cwd, env=self.session.env, stdout=out,
+                          stderr=err, stdin=subprocess.DEVNULL)
+        out.close()
+        err.close()
+        return self
+
+    @property
+    def pid(self) -> int:
+        assert self.proc is not None
+        return self.proc.pid
+
+    def running(self) -> bool:
+        return self.proc is not None and self.proc.poll() is None
+
+    def _check_running(self, what: str) -> None:
+        if not self.running():
+            raise AssertionError(f"{what}: the program ended with exit code {self.proc.returncode}"
+                                 f"; stderr: {self.stderr_tail()}")
+
+    def stderr_tail(self, chars: int = 1500) -> str:
+        p = self.logs / "program.stderr"
+        return p.read_text(errors="replace")[-chars:] if p.exists() else ""
+
+    def windows(self) -> list[int]:
+        return self.session.visible_windows_of(self.pid)
+
+    def main_window(self, timeout: float = 15.0) -> int:
+        """The program's largest visible window that is not a message box, once it is mapped."""
+        def probe():
+            self._check_running("waiting for the window")
+            best = None
+            for wid in self.windows():
+                if self.session.window_name(wid) in ("Application Error", "Error"):
+                    continue
+                try:
+                    g = self.session.geometry(wid)
+                except RuntimeError:
+                    continue  # gone between search and query
+                if best is None or g.width * g.height > best[1].width * best[1].height:
+                    best = (wid, g)
+            return best is not None, best
+
+        return wait_for("the program's window is mapped", probe, timeout=timeout)[0]
+
+    def wait_geometry(self, wid: int, want: Geometry, timeout: float = 10.0,
+                      settle: float = 0.5) -> Geometry:
+        """Waits until the window has the wanted geometry and keeps it for `settle` seconds."""
+        def probe():
+            self._check_running("waiting for the window's geometry")
+            g = self.session.geometry(wid)
+            return g == want, g
+
+        wait_for(f"window geometry {want}", probe, timeout=timeout)
+        time.sleep(settle)
+        g = self.session.geometry(wid)
+        assert g == want, f"the window moved on after reaching {want}: now {g}"
+        return g
+
+    def message_box(self, caption: str, timeout: float = 15.0) -> int:
+        """Waits for a visible window of the program titled exactly `caption`."""
+        pattern = "^" + re.escape(caption) + "$"
+
+        def probe():
+            if not self.running():
+                return False, f"program ended with {self.proc.returncode}"
+            found = self.session.visible_windows_named(pattern, pid=self.pid)
+            return bool(found), found
+
+        return wait_for(f'a "{caption}" box', probe, timeout=timeout)[0]
+
+    def message_box_text(self, caption: str, timeout: float = 10.0) -> str:
+        """The text of the program's box titled `caption`, as a screen reader reads it.
+        Needs session.start_accessibility() before the program was started."""
+        a11y = self.session.a11y
+        if a11y is None:
+            raise RuntimeError("start_accessibility() was not called before the program")
+        return wait_until(f'the text of the "{caption}" box via accessibility',
+                          lambda: a11y.dialog_text(self.pid, caption),
+                          lambda t: t is not None, timeout=timeout)
+
+    def wait_exit(self, timeout: float = 10.0) -> int:
+        assert self.proc is not None
+        try:
+            return self.proc.wait(timeout * TIME_SCALE)
+        except subprocess.TimeoutExpired:
+            raise Timeout(f"the program did not end within {timeout * TIME_SCALE:.1f} s")
+
+    def stay_alive(self, seconds: float) -> None:
+        """Fails if the program ends within the next `seconds`."""
+        assert self.proc is not None
+        try:
+            rc = self.proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return
+        raise AssertionError(f"the program ended with exit code {rc}; stderr: {self.stderr_tail()}")
+
+    def stop(self) -> None:
+        stop(self.proc)
+
+
+class Accessibility:
+    """A private D-Bus session bus with the AT-SPI accessibility bus on it, and a reader of the
+    accessible tree. Qt exposes its widgets there once the bus says accessibility is enabled."""
+
+    _ACC = "org.a11y.atspi.Accessible"
+
+    def __init__(self, procs: list[subprocess.Popen], session_address: str):
+        self.procs = procs
+        self.session_address = session_address
+        self._bus = None
+
+    @classmethod
+    def start(cls, workdir: Path, env: dict) -> "Accessibility":
+        import dbus  # python3-dbus
+
+        rfd, wfd = os.pipe()
+        log = open(workdir / "dbus.log", "wb")
+        daemon = spawn(["dbus-daemon", "--session", "--nofork", f"--print-address={wfd}"],
+                       pass_fds=(wfd,), env=env, stdout=log, stderr=subprocess.STDOUT,
+                       stdin=subprocess.DEVNULL)
+        os.close(wfd)
+        procs = [daemon]
+        try:
+            with os.fdopen(rfd, "r") as f:
+                address = f.readline().strip()
+            if not address:
+                raise RuntimeError("dbus-daemon gave no address")
+            env["DBUS_SESSION_BUS_ADDRESS"] = address
+            launcher = spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                             env=env, stdout=log, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL)
+            procs.append(launcher)
+            session_bus = dbus.bus.BusConnection(address)
+
+            def probe():
+                try:
+                    bus = session_bus.get_object("org.a11y.Bus", "/org/a11y/bus")
+                    dbus.Interface(bus, "org.freedesktop.DBus.Properties").Set(
+                        "org.a11y.Status", "IsEnabled", True)
+                    return True, bus.GetAddress(dbus_interface="org.a11y.Bus")
+                except dbus.DBusException as e:
+                    return False, str(e)
+
+            wait_for("the accessibility bus", probe, timeout=10, interval=0.1)
+        except BaseException:
+            for p in reversed(procs):
+                stop(p)
+            raise
+        finally:
+            log.close()
+        return cls(procs, address)
+
+    def close(self) -> None:
+        if self._bus is not None:
+            self._bus.close()
+            self._bus = None
+        for p in reversed(self.procs):
+            stop(p)
+
+    def _a11y_bus(self):
+        import dbus
+
+        if self._bus is None:
+            session_bus = dbus.bus.BusConnection(self.session_address)
+            address = session_bus.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(
+                dbus_interface="org.a11y.Bus")
+            session_bus.close()
+            self._bus = dbus.bus.BusConnection(address)
+        return self._bus
+
+    def _node(self, name: str, path: str):
+        import dbus
+
+        bus = self._a11y_bus()
+        obj = bus.get_object(name, path, introspect=False)
+        label = dbus.Interface(obj, "org.freedesktop.DBus.Properties").Get(self._ACC, "Name")
+        role = obj.GetRoleName(dbus_interface=self._ACC)
+        children = [(str(n), str(p)) for n, p in obj.GetChildren(dbus_interface=self._ACC)]
+        return str(role), str(label), children
+
+    def dialog_text(self, pid: int, caption: str) -> Optional[str]:
+        """The labels of the program's top-level window named `caption`, joined by newlines;
+        None while there is no such window."""
+        import dbus
+
+        bus = self._a11y_bus()
+        try:
+            _, _, apps = self._node("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+            for name, path in apps:
+                owner = bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                          "s", (name,))
+                if int(owner) != pid:
+                    continue
+                _, _, windows = self._node(name, path)
+                for wname, wpath in windows:
+                    _, title, _ = self._node(wname, wpath)
+                    if title == caption:
+                        return "\n".join(self._labels(wname, wpath))
+        except dbus.DBusException:
+            return None
+        return None
+
+    def _labels(self, name: str, path: str) -> list[str]:
+        role, label, children = self._node(name, path)
+        found = [label] if role == "label" and label else []
+        for child in children:
+            found += self._labels(*child)
+        return found

@@ -1,0 +1,65 @@
+"""Where the window goes and how big it is, on one and on two monitors."""
+
+from dataclasses import dataclass
+from typing import Optional
+
+import pytest
+
+from harness import Geometry
+from workdir import DESKTOP, Settings, make_workdir, quadrant_probes
+
+
+@dataclass(frozen=True)
+class Case:
+    name: str
+    screen: Optional[tuple[int, int]]  # one Xvfb screen of this size, or None for two monitors
+    second_side: str                   # with two monitors: where display 1 lies
+    text_width: int
+    text_height: int
+    want: Geometry
+
+
+CASES = [
+    Case("one display, size from the display", (1366, 768), "", 0, 0,
+         Geometry(0, 0, 1366, 768)),
+    Case("one display, size from the settings", (1366, 768), "", 800, 600,
+         Geometry(0, 0, 800, 600)),
+    Case("one display, only the height from the settings", (1366, 768), "", 0, 500,
+         Geometry(0, 0, 1366, 500)),
+    Case("two displays, one pixel smaller than display 1", None, "right", 0, 0,
+         Geometry(1920, 0, 1279, 1023)),
+    Case("two displays, width from the settings", None, "right", 1024, 0,
+         Geometry(1920, 0, 1024, 1023)),
+    Case("display 1 left of the primary, still at the primary's width", None, "left", 0, 0,
+         Geometry(1920, 0, 1279, 1023)),
+]
+
+
+@pytest.mark.parametrize("case", CASES, ids=[c.name for c in CASES])
+def test_window_size_and_place(case, x, work, launch):
+    session = (x.one_screen(*case.screen) if case.screen else
+               x.two_monitors(second_side=case.second_side))
+    make_workdir(work, Settings(text_width=case.text_width, text_height=case.text_height))
+
+    program = launch(session, work)
+    window = program.main_window()
+    program.wait_geometry(window, case.want)
+
+    # bg.jpg is stretched over exactly this rectangle: each quadrant in its quarter.
+    w = case.want
+    session.wait_for_colours("bg.jpg fills the window", quadrant_probes(w.x, w.y, w.width,
+                                                                        w.height))
+    session.screenshot("placed")
+
+
+def test_smaller_window_leaves_the_desktop_visible(x, work, launch):
+    session = x.one_screen(1024, 768)
+    make_workdir(work, Settings(text_width=800, text_height=600))
+
+    program = launch(session, work)
+    program.wait_geometry(program.main_window(), Geometry(0, 0, 800, 600))
+
+    beyond = [(900, 100, DESKTOP), (400, 700, DESKTOP), (1000, 750, DESKTOP)]
+    session.wait_for_colours("picture inside, desktop outside",
+                             quadrant_probes(0, 0, 800, 600) + beyond)
+    session.screenshot("800x600")
