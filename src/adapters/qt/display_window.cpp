@@ -1,0 +1,155 @@
+#include "adapters/qt/display_window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "adapters/qt/qt_geometry.h"
+
+namespace cd::qt {
+namespace {
+
+constexpr int kDesignedWidth = 800;
+constexpr int kDesignedHeight = 600;
+constexpr int kLongestWaitForScreenMs = 3000;
+// Time for the window manager's answers to a burst of requests to arrive before checking them.
+constexpr int kGeometrySettleMs = 100;
+constexpr int kCorrections = 3;
+
+}  // namespace
+
+DisplayWindow::DisplayWindow(const Form& form, VideoFrames* frames)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      form_(form),
+      frames_(frames),
+      placed_(0, 0, kDesignedWidth, kDesignedHeight) {
+    setWindowTitle(QStringLiteral("Form1"));
+    setCursor(Qt::BlankCursor);
+    resize(placed_.size());
+    geometryCheck_.setSingleShot(true);
+    geometryCheck_.setInterval(kGeometrySettleMs);
+    QObject::connect(&geometryCheck_, &QTimer::timeout, this, [this] { correctGeometry(); });
+    if (frames_ != nullptr) {
+        frames_->setOnFrame([this] { repaintVideo(); });
+    }
+}
+
+DisplayWindow::~DisplayWindow() {
+    if (frames_ != nullptr) {
+        frames_->setOnFrame({});
+    }
+}
+
+void DisplayWindow::setVideoSize(std::function<Size()> videoSize) {
+    renderer_.setVideoSize(std::move(videoSize));
+}
+
+void DisplayWindow::showOnTop() {
+    showMaximized();
+    screenAwake_ = window_system::keepScreenAwake();
+    // The core goes on as if the window were on screen: wait until the window system says so,
+    // so that what the core does next (window states, geometry) applies to a mapped window.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) &&
+           waited.elapsed() < kLongestWaitForScreenMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // Maximized fills the usable area of its screen: where the top (and the left edge, with one
+    // display) stays when the core sets the size.
+    if (const QScreen* shownOn = screen()) {
+        placed_ = shownOn->availableGeometry();
+    }
+}
+
+void DisplayWindow::setLeft(int x) {
+    placed_.moveLeft(std::clamp(x, kLeftmost, kRightmost));
+    place();
+}
+
+void DisplayWindow::setHeight(int height) {
+    placed_.setHeight(std::clamp(height, 1, kLargestSide));
+    place();
+}
+
+void DisplayWindow::setWidth(int width) {
+    placed_.setWidth(std::clamp(width, 1, kLargestSide));
+    place();
+}
+
+void DisplayWindow::place() {
+    placedByCore_ = true;
+    correctionsLeft_ = kCorrections;
+    // A window manager keeps a maximized window where it likes: leave that state first.
+    constexpr Qt::WindowStates kManaged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & kManaged) {
+        setWindowState(windowState() & ~kManaged);
+        // The window manager now restores the size from before maximizing; Qt would not ask
+        // for a geometry equal to the maximized one it still believes in, so ask for another
+        // first. The requests reach the window manager in order.
+        if (geometry() == placed_) {
+            setGeometry(placed_.adjusted(0, 0, 0, placed_.height() > 1 ? -1 : 1));
+        }
+    }
+    setGeometry(placed_);
+}
+
+void DisplayWindow::correctGeometry() {
+    if (!placedByCore_ || correctionsLeft_ <= 0 || geometry() == placed_ ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        return;
+    }
+    --correctionsLeft_;
+    setGeometry(placed_);
+}
+
+void DisplayWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (placedByCore_) {
+        geometryCheck_.start();
+    }
+}
+
+void DisplayWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (placedByCore_) {
+        geometryCheck_.start();
+    }
+}
+
+void DisplayWindow::hideFromTaskbar() {
+    window_system::hideFromTaskbar(static_cast<std::uintptr_t>(winId()));
+}
+
+void DisplayWindow::invalidate(const Rect& area) {
+    const QRect dirty = toQRect(area).intersected(rect());
+    if (!dirty.isEmpty()) {
+        update(dirty);
+    }
+}
+
+void DisplayWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    renderer_.paint(painter, form_, event->rect(), frames_);
+}
+
+void DisplayWindow::repaintVideo() {
+    const QRect last = renderer_.lastVideoRect();
+    if (!last.isEmpty()) {
+        update(last.intersected(rect()));
+        return;
+    }
+    // No picture placed yet: the surfaces are where the first frame goes.
+    for (const Element* element : form_.elements()) {
+        if (element->visible() && dynamic_cast<const VideoSurfaceElement*>(element) != nullptr) {
+            invalidate(element->bounds());
+        }
+    }
+}
+
+}  // namespace cd::qt

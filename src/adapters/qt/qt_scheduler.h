@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "core/ports/scheduler.h"
+
+namespace cd::qt {
+
+// Calls on the GUI thread from Qt's event loop, one precise Qt timer per call, so that a call
+// that opens a nested event loop (a message box) does not hold the others back.
+//
+// The scheduler starts closed: calls that fall due before setRunning(true) wait and are then
+// made once each, in order of due time. This keeps the core's timers from firing inside a nested
+// event loop opened before start-up has finished.
+class QtScheduler final : public QObject, public cd::Scheduler {
+  public:
+    QtScheduler();
+    ~QtScheduler() override;
+
+    std::int64_t nowMs() const override;
+    TaskId callAt(std::int64_t dueMs, std::function<void()> fn) override;
+    void cancel(TaskId id) override;
+
+    // While not running, due calls are held back; they are made once running starts.
+    void setRunning(bool running);
+    bool running() const { return running_; }
+
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    struct Task {
+        std::int64_t dueMs = 0;
+        std::function<void()> fn;
+        int qtTimer = 0;  // 0 while held back
+    };
+    // Ordered by due time, then by the order of callAt.
+    using Key = std::pair<std::int64_t, TaskId>;
+
+    void arm(const Key& key, Task& task);
+    void onTimer(int qtTimer);
+    void run(std::map<Key, Task>::iterator it);
+
+    QElapsedTimer clock_;
+    std::map<Key, Task> tasks_;
+    std::map<TaskId, std::int64_t> dueOf_;
+    std::map<int, Key> byQtTimer_;
+    TaskId nextId_ = 1;
+    bool running_ = false;
+};
+
+}  // namespace cd::qt
