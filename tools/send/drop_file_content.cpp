@@ -1,75 +1,9 @@
 #include "send/drop_file_content.h"
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
+#include "core/framework/picture_loading.h"
+#include "core/framework/text.h"
 
 namespace cd::send {
-namespace {
-
-// Strict UTF-8 as the display decodes it after the mark: one bad sequence and it drops the
-// whole file, so such text must never be written.
-bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        std::size_t extra = 0;
-        std::uint32_t c = 0;
-        std::uint32_t minimum = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            c = lead & 0x1Fu;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            c = lead & 0x0Fu;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            c = lead & 0x07u;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= extra) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u) {
-                return false;
-            }
-            c = (c << 6) | (next & 0x3Fu);
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) {
-        return false;
-    }
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        if (asciiLower(tail[i]) != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string encodeDropFile(const std::vector<std::string>& lines) {
     std::string bytes = "\xEF\xBB\xBF";
@@ -83,7 +17,8 @@ std::string encodeDropFile(const std::vector<std::string>& lines) {
 }
 
 std::optional<std::string> lineProblem(std::string_view text, std::string_view what) {
-    if (!isValidUtf8(text)) {
+    // The display drops a whole file after its mark for one bad sequence.
+    if (!decodeUtf8Strict(text)) {
         return std::string(what) + " is not valid UTF-8 text";
     }
     if (text.find_first_of("\r\n") != std::string_view::npos) {
@@ -93,14 +28,7 @@ std::optional<std::string> lineProblem(std::string_view text, std::string_view w
 }
 
 bool hasLoadablePictureExtension(std::string_view name) {
-    static constexpr std::array<std::string_view, 9> kExtensions = {
-        ".bmp", ".jpg", ".jpeg", ".png", ".gif", ".tif", ".tiff", ".ico", ".hdp"};
-    for (std::string_view extension : kExtensions) {
-        if (endsWithIgnoringCase(name, extension)) {
-            return true;
-        }
-    }
-    return false;
+    return hasPictureExtension(fromUtf8(name));
 }
 
 }  // namespace cd::send

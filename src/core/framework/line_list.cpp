@@ -1,64 +1,11 @@
 #include "core/framework/line_list.h"
 
 #include "core/framework/errors.h"
+#include "core/framework/text.h"
 
 namespace cd {
 
 namespace {
-
-// Strict UTF-8: any invalid, overlong, surrogate or truncated sequence fails the whole text.
-bool decodeStrictUtf8(std::span<const std::uint8_t> in, std::u16string& out) {
-    out.reserve(in.size());
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const std::uint8_t lead = in[i];
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            c = lead & 0x1Fu;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            c = lead & 0x0Fu;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            c = lead & 0x07u;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(extra) >= in.size()) {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const std::uint8_t next = in[i + static_cast<std::size_t>(k)];
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (next & 0x3Fu);
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return false;
-        }
-        if (c < 0x10000) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
 
 std::u16string decodeUtf16(std::span<const std::uint8_t> in, bool bigEndian) {
     std::u16string out;
@@ -80,11 +27,13 @@ std::u16string decodeUtf16(std::span<const std::uint8_t> in, bool bigEndian) {
 
 std::u16string decodeText(std::span<const std::uint8_t> bytes, AnsiCodePage& ansi) {
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        std::u16string out;
-        if (!decodeStrictUtf8(bytes.subspan(3), out)) {
+        const auto rest = bytes.subspan(3);
+        auto text = decodeUtf8Strict(
+            std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+        if (!text) {
             throw encodingError();
         }
-        return out;
+        return std::move(*text);
     }
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         return decodeUtf16(bytes.subspan(2), false);

@@ -62,52 +62,81 @@ std::string toUtf8(std::u16string_view text) {
     return out;
 }
 
+namespace {
+
+// One UTF-8 sequence at text[i]: its code point and length, or nothing when it is not a valid,
+// shortest-form sequence of a scalar value.
+struct Utf8Sequence {
+    char32_t codePoint;
+    std::size_t length;
+};
+
+std::optional<Utf8Sequence> readUtf8Sequence(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    if (lead < 0x80) {
+        return Utf8Sequence{lead, 1};
+    }
+    std::size_t extra = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        c = lead & 0x1Fu;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        c = lead & 0x0Fu;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        c = lead & 0x07u;
+        minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - i <= extra) {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        c = (c << 6) | (next & 0x3Fu);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return Utf8Sequence{c, extra + 1};
+}
+
+}  // namespace
+
 std::u16string fromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            c = lead & 0x1Fu;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            c = lead & 0x0Fu;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            c = lead & 0x07u;
-            minimum = 0x10000;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const auto sequence = readUtf8Sequence(text, i)) {
+            appendUtf16(out, sequence->codePoint);
+            i += sequence->length;
         } else {
             out.push_back(static_cast<char16_t>(kReplacement));
             ++i;
-            continue;
         }
-        std::size_t j = i + 1;
-        bool valid = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= text.size() || (static_cast<std::uint8_t>(text[j]) & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<std::uint8_t>(text[j]) & 0x3Fu);
+    }
+    return out;
+}
+
+std::optional<std::u16string> decodeUtf8Strict(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto sequence = readUtf8Sequence(text, i);
+        if (!sequence) {
+            return std::nullopt;
         }
-        if (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(static_cast<char16_t>(kReplacement));
-            i = valid ? j : i + 1;
-            continue;
-        }
-        appendUtf16(out, c);
-        i = j;
+        appendUtf16(out, sequence->codePoint);
+        i += sequence->length;
     }
     return out;
 }

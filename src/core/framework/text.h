@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace cd {
 // Invalid sequences become U+FFFD in both directions.
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
+// Strict UTF-8: empty at the first invalid, overlong, surrogate or truncated sequence.
+std::optional<std::u16string> decodeUtf8Strict(std::string_view text);
 
 // ASCII-only helpers for names and extensions.
 std::u16string asciiLower(std::u16string_view text);
