@@ -1,6 +1,8 @@
 #include "core/framework/geometry.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace cd {
 
@@ -11,11 +13,17 @@ Rect united(const Rect& a, const Rect& b) {
     if (b.empty()) {
         return a;
     }
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width);
-    const int bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
+    // Any 32-bit position and size may come from the settings: add in 64 bits, then keep the
+    // result within int.
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+    };
+    const std::int64_t left = std::min(a.x, b.x);
+    const std::int64_t top = std::min(a.y, b.y);
+    const std::int64_t right = std::max(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
+    const std::int64_t bottom =
+        std::max(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
+    return {clamp(left), clamp(top), clamp(right - left), clamp(bottom - top)};
 }
 
 }  // namespace cd
