@@ -18,7 +18,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Iterable, Optional, TypeVar
 
-from PIL import Image
+from PIL import Image, ImageChops
 from Xlib import X
 from Xlib import display as xdisplay
 
@@ -136,6 +136,30 @@ RGB = tuple[int, int, int]
 
 def colour_close(a: RGB, b: RGB, tolerance: int) -> bool:
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def colour_mask(img: Image.Image, colour: RGB, tolerance: int) -> Image.Image:
+    """A mode "L" picture, 255 where img's pixel is within tolerance of colour, else 0."""
+    bands = [band.point(lambda v, c=c: 255 if abs(v - c) <= tolerance else 0)
+             for band, c in zip(img.convert("RGB").split(), colour)]
+    return ImageChops.multiply(ImageChops.multiply(bands[0], bands[1]), bands[2])
+
+
+def count_colour(img: Image.Image, colour: RGB, tolerance: int) -> int:
+    """How many pixels of img lie within tolerance of colour."""
+    return colour_mask(img, colour, tolerance).histogram()[255]
+
+
+def colour_box(img: Image.Image, colour: RGB, tolerance: int
+               ) -> Optional[tuple[int, int, int, int]]:
+    """The bounding box (left, top, right, bottom) of the pixels near colour, or None."""
+    return colour_mask(img, colour, tolerance).getbbox()
+
+
+def nearest_colour(seen: RGB, named: dict[str, RGB], tolerance: int) -> Optional[str]:
+    """The name of the colour closest to seen, if it lies within tolerance; else None."""
+    name, want = min(named.items(), key=lambda kv: sum(abs(p - q) for p, q in zip(seen, kv[1])))
+    return name if colour_close(seen, want, tolerance) else None
 
 
 class XSession:
@@ -356,6 +380,23 @@ class XSession:
 
         wait_for(what, probe, timeout=timeout, interval=0.1)
 
+    def watch_colour(self, x: int, y: int, named: dict[str, RGB],
+                     until: Callable[[list[tuple[float, Optional[str]]]], bool],
+                     timeout: float, tolerance: int = 40, interval: float = 0.05
+                     ) -> list[tuple[float, Optional[str]]]:
+        """Follows which named colour a point shows: the list of changes as (monotonic time,
+        name or None), from the first sample on, until until(changes) holds; fails on timeout."""
+        changes: list[tuple[float, Optional[str]]] = []
+
+        def probe():
+            name = nearest_colour(self.mean_colour(x, y), named, tolerance)
+            if not changes or changes[-1][1] != name:
+                changes.append((time.monotonic(), name))
+            return until(changes), [n for _, n in changes]
+
+        wait_for(f"the colours at ({x},{y})", probe, timeout=timeout, interval=interval)
+        return changes
+
 
 def start_xvfb(width: int, height: int, workdir: Path, artifacts: Optional[Path] = None,
                window_manager: bool = True) -> XSession:
@@ -467,6 +508,12 @@ def start_xorg_dummy(primary: tuple[int, int], second: tuple[int, int], second_s
         session.close()
         raise
     return session
+
+
+def send_tool_path(program: Path) -> Path:
+    """The drop-file writer built beside the program (CD_SEND_TOOL overrides)."""
+    named = os.environ.get("CD_SEND_TOOL")
+    return Path(named) if named else program.parent / "tools" / "customer-display-send"
 
 
 class Program:
@@ -581,6 +628,30 @@ class Program:
         except subprocess.TimeoutExpired:
             return
         raise AssertionError(f"the program ended with exit code {rc}; stderr: {self.stderr_tail()}")
+
+    def wait_taken(self, name: str, timeout: float = 2.0) -> float:
+        """Waits until the drop file `name` is gone from the working directory; returns how long
+        that took, in seconds."""
+        path = self.cwd / name
+        begin = time.monotonic()
+
+        def probe():
+            self._check_running(f"waiting for {name} to be taken")
+            return not os.path.lexists(path), f"{name} still there"
+
+        wait_for(f"{name} is taken", probe, timeout=timeout, interval=0.02)
+        return time.monotonic() - begin
+
+    def send(self, *args: str, timeout: float = 3.0) -> None:
+        """Hands a screen over with the companion tool, as a till does, and waits until the
+        display has taken it: send("receipt", "--total", "T", "A", "B")."""
+        limit = timeout * TIME_SCALE
+        res = subprocess.run([str(send_tool_path(self.path)), "--dir", str(self.cwd), "--wait",
+                              "--timeout", f"{limit:.2f}", *args], capture_output=True,
+                             text=True, timeout=limit + 10, stdin=subprocess.DEVNULL)
+        if res.returncode != 0:
+            raise AssertionError(f"customer-display-send {' '.join(args)} ended with "
+                                 f"{res.returncode}: {res.stderr.strip()}")
 
     def stop(self) -> None:
         stop(self.proc)

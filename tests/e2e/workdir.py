@@ -6,6 +6,7 @@ picture (and which part of it) is shown even after JPEG compression and stretchi
 
 from __future__ import annotations
 
+import os
 import subprocess
 from dataclasses import dataclass, fields
 from pathlib import Path
@@ -117,6 +118,22 @@ def make_video(path: Path, seconds: float, size: tuple[int, int] = (640, 360),
     return path
 
 
+def make_colour_video(path: Path, segments: list[tuple[RGB, float]],
+                      size: tuple[int, int] = (640, 360), fps: int = 25) -> Path:
+    """An AVI (MPEG-4 part 2) showing each (colour, seconds) segment in turn, made with ffmpeg:
+    a probe at any point of the picture tells how far the video has played."""
+    w, h = size
+    args = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+    for colour, seconds in segments:
+        args += ["-f", "lavfi", "-i", "color=c=0x%02x%02x%02x:s=%dx%d:r=%d:d=%s"
+                 % (*colour, w, h, fps, seconds)]
+    inputs = "".join(f"[{i}:v]" for i in range(len(segments)))
+    args += ["-filter_complex", f"{inputs}concat=n={len(segments)}:v=1:a=0",
+             "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", str(path)]
+    subprocess.run(args, check=True, stdin=subprocess.DEVNULL)
+    return path
+
+
 def make_workdir(directory: Path, settings: Optional[Settings] = None, *,
                  with_settings: bool = True, bg: bool = True, bg2: bool = True, ads: int = 2,
                  products: int = 2) -> Path:
@@ -136,3 +153,20 @@ def make_workdir(directory: Path, settings: Optional[Settings] = None, *,
     for i in range(products):
         solid(directory / "img2" / f"product{i + 1}.png", product_colours[i % len(product_colours)])
     return directory
+
+
+def drop_text(lines: list[str], encoding: str = "utf-8-sig") -> bytes:
+    """A drop file's bytes as a till writes them: lines joined by CR LF, no break after the
+    last. "utf-8-sig" puts the byte-order mark in front; "utf-16-le" and "cp1251" put none, so
+    prefix it yourself where wanted."""
+    return "\r\n".join(lines).encode(encoding)
+
+
+def drop(directory: Path, name: str, data: bytes) -> Path:
+    """Puts a complete drop file into the directory at once: written under a hidden name, then
+    renamed, so the display never sees half of it."""
+    path = directory / name
+    scratch = directory / f".{name}.{os.getpid()}.part"
+    scratch.write_bytes(data)
+    os.replace(scratch, path)
+    return path

@@ -1,0 +1,138 @@
+"""The idle video: shown at its own size in the middle of bg.jpg, playing, starting again after
+its end, stopped and hidden by a receipt, resumed where it stopped by a bare marker; and a
+start-up that ends when 1.AVI cannot be played."""
+
+import re
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable
+
+import pytest
+
+from harness import Geometry, wait_until
+from workdir import (BG2, BG_QUADRANTS, Settings, drop, drop_text, make_colour_video,
+                     make_workdir)
+
+SCREEN = (1024, 768)
+WID, HIG = SCREEN
+VIDEO_SIZE = (640, 360)
+# Video smaller than the window: its own size, centred.
+VIDEO = Geometry((WID - 640) // 2, (HIG - 360) // 2, *VIDEO_SIZE)
+SEGMENT = 2.0
+COLOURS = {"first": (250, 250, 250), "second": (0, 255, 0), "third": (255, 0, 255)}
+NAMED = {**COLOURS, "bg": BG_QUADRANTS[0], "bg2": BG2}
+# Inside the video, in bg.jpg's top-left quarter, beside where texts are drawn.
+PROBE = (VIDEO.x + VIDEO.width // 2 - 40, VIDEO.y + VIDEO.height // 2 - 30)
+TIMING = 0.35  # how far an observed change may stray from when it was due
+
+SETTINGS = Settings(interval_file=0, reklama=0, video=1)
+
+
+def _names(changes):
+    """The colours seen, in order, each run of one colour counted once."""
+    names = []
+    for _, name in changes:
+        if name is not None and (not names or names[-1] != name):
+            names.append(name)
+    return names
+
+
+def _when(changes, name, after=0.0):
+    return next(t for t, n in changes if n == name and t >= after)
+
+
+def _frame_probes(inside: tuple, outside: list) -> list:
+    """Just inside two opposite corners of the video, and just outside them."""
+    corners_in = [(VIDEO.x + 6, VIDEO.y + 6), (VIDEO.x + VIDEO.width - 7,
+                                                VIDEO.y + VIDEO.height - 7)]
+    corners_out = [(VIDEO.x - 8, VIDEO.y - 8), (VIDEO.x + VIDEO.width + 7,
+                                                VIDEO.y + VIDEO.height + 7)]
+    return ([(px, py, inside) for px, py in corners_in] +
+            [(px, py, c) for (px, py), c in zip(corners_out, outside)])
+
+
+def test_plays_stops_resumes_where_it_stopped_and_loops(x, work, launch):
+    session = x.one_screen(*SCREEN)
+    make_workdir(work, SETTINGS, ads=0, products=0)
+    make_colour_video(work / "1.AVI", [(COLOURS["first"], SEGMENT), (COLOURS["second"], SEGMENT),
+                                       (COLOURS["third"], SEGMENT)], size=VIDEO_SIZE)
+    program = launch(session, work)
+    program.wait_geometry(program.main_window(), Geometry(0, 0, *SCREEN))
+
+    # Its own size in the middle, bg.jpg around it.
+    session.wait_for_colours("the video's first colour at its own size, centred",
+                             _frame_probes(COLOURS["first"], [BG_QUADRANTS[0], BG_QUADRANTS[3]]),
+                             timeout=SEGMENT * 2)
+    session.screenshot("playing")
+
+    # Into its second segment, then a receipt: the video stops and its surface goes.
+    changes = session.watch_colour(*PROBE, NAMED, lambda c: _names(c)[-1:] == ["second"],
+                                   timeout=SEGMENT + 1)
+    drop(work, "vivod.txt", drop_text(["Water 0.80", "TOTAL 0.80"]))
+    program.wait_taken("vivod.txt")
+    changes += session.watch_colour(*PROBE, NAMED, lambda c: _names(c)[-1:] == ["bg2"],
+                                    timeout=1)
+    assert _names(changes) == ["first", "second", "bg2"], _names(changes)
+    stopped_at = SEGMENT + _when(changes, "bg2") - _when(changes, "second")  # into the video
+    session.wait_for_colours("the receipt screen where the video was",
+                             _frame_probes(BG2, [BG2, BG2]), timeout=0)
+    session.screenshot("stopped-by-receipt")
+
+    # A bare marker: the video comes back with the segment it stopped in, not the first one,
+    # plays the rest of it, then its end, and starts again after the end.
+    drop(work, "vivod.txt", b"\xef\xbb\xbf@")
+    changes = session.watch_colour(*PROBE, NAMED, lambda c: _names(c)[-1:] == ["first"],
+                                   timeout=1.5 + 2 * SEGMENT + 1.5)
+    assert _names(changes) == ["bg2", "second", "third", "first"], _names(changes)
+    resumed = _when(changes, "second")
+    rest = _when(changes, "third") - resumed
+    assert abs(rest - (2 * SEGMENT - stopped_at)) <= TIMING, \
+        f"stopped {stopped_at:.2f} s into the video, then showed the second colour {rest:.2f} s"
+    end_to_start = _when(changes, "first") - _when(changes, "third")
+    assert SEGMENT - TIMING <= end_to_start <= SEGMENT + 1.0 + TIMING, \
+        f"the last segment lasted {end_to_start:.2f} s before the first came back"
+    session.screenshot("looped")
+
+
+@dataclass(frozen=True)
+class Case:
+    name: str
+    make: Callable[[Path], None]
+    message: str
+
+
+def _no_video(d: Path) -> None:
+    pass
+
+
+def _text_file(d: Path) -> None:
+    (d / "1.AVI").write_text("not a video, only some text\n" * 20)
+
+
+CASES = [
+    Case("1.AVI missing", _no_video, "File not found."),
+    Case("1.AVI a text file", _text_file, "Unsupported media file 1.AVI."),
+]
+
+
+@pytest.mark.parametrize("case", CASES, ids=[c.name for c in CASES])
+def test_start_up_ends_when_the_video_cannot_play(case, x, work, launch):
+    session = x.one_screen(*SCREEN)
+    make_workdir(work, SETTINGS, ads=0, products=0)
+    case.make(work)
+    session.start_accessibility()
+
+    program = launch(session, work)
+    box = program.message_box("Application Error")
+    # The window was already up when start-up failed; the report lies over it.
+    window = program.main_window()
+    order = wait_until("both windows in the stacking list", session.stacking,
+                       lambda o: window in o and box in o)
+    assert order.index(box) > order.index(window), "the report lies beneath the display window"
+    session.screenshot("fatal-report")
+    text = program.message_box_text("Application Error")
+    assert re.match(r"Exception \S+ in module customer-display at \S+\.\r?\n", text), text
+    assert case.message in text, f"{case.message!r} not in {text!r}"
+
+    session.press_key(box, "Return")
+    assert program.wait_exit(timeout=10) == 1
