@@ -31,7 +31,7 @@ namespace {
 
 // No idle video in this measurement.
 class NoVideo final : public cd::VideoPlayer {
-public:
+  public:
     void open(const std::u16string&) override {}
     void play() override {}
     void stop() override {}
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
     cd::WindowRelay relay;
     cd::qt::QtMessageBoxes boxes;
     cd::ErrorReporter reporter(boxes);
-    cd::CustomerDisplay display(cd::Ports{scheduler, *files, *ansi, decoder, player, screens, relay},
-                                reporter);
+    cd::CustomerDisplay display(
+        cd::Ports{scheduler, *files, *ansi, decoder, player, screens, relay}, reporter);
     cd::qt::DisplayWindow window(display.form1().form);
     relay.bind(window);
     window.showOnTop();

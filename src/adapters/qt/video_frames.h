@@ -9,7 +9,7 @@ namespace cd::qt {
 
 // Frames of the idle video for the renderer. Implemented by the libmpv player.
 class VideoFrames {
-public:
+  public:
     virtual ~VideoFrames() = default;
     // Size (pixels) at which the renderer will draw the frame; frames are rendered at that size.
     virtual void setTargetSize(QSize size) = 0;
