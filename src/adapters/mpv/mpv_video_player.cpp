@@ -1,64 +1,29 @@
 #include "adapters/mpv/mpv_video_player.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <QMetaObject>
+#include <QString>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
-#include "adapters/mpv/audio_outputs.h"
 #include "adapters/mpv/media_time.h"
-#include "adapters/mpv/render_thread.h"
+#include "adapters/mpv/mpv_library.h"
+#include "adapters/mpv/mpv_session.h"
 #include "core/framework/errors.h"
 
 namespace cd::mpv {
 namespace {
 
-struct Option {
-    const char* name;
-    const char* value;
-};
-
-constexpr std::array kOptions = {
-    // Frames come through the render API; nothing of the user's mpv set-up applies.
-    Option{"vo", "libmpv"},
-    Option{"config", "no"},
-    Option{"load-scripts", "no"},
-    Option{"ytdl", "no"},
-    Option{"terminal", "no"},
-    Option{"input-default-bindings", "no"},
-    // The file stays loaded at its end, and every file starts paused.
-    Option{"keep-open", "yes"},
-    Option{"pause", "yes"},
-    Option{"idle", "yes"},
-    // Software decoding and scaling at the speed of the mpv program itself.
-    Option{"hwdec", "no"},
-    Option{"video-timing-offset", "0"},
-    Option{"sws-allow-zimg", "no"},
-    Option{"sws-fast", "yes"},
-    Option{"sws-scaler", "fast-bilinear"},
-    // Nothing drawn over the picture, and no picture other than the video's own.
-    Option{"osd-level", "0"},
-    Option{"sub-auto", "no"},
-    Option{"sid", "no"},
-    Option{"audio-display", "no"},
-    // Without a sound device the clock runs as if there were one.
-    Option{"audio-fallback-to-null", "yes"},
-};
-
 // Until libmpv reports a seek done, the position reads its target and the end is not looked for
 // (eof-reached still reads true for a moment after a seek away from the end).
 constexpr auto kSeekGivenUpAfter = std::chrono::seconds(2);
-
-enum Observed : std::uint64_t { kEofReached = 1, kDuration, kVideoWidth, kVideoHeight };
 
 std::string utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
@@ -89,64 +54,28 @@ struct MpvVideoPlayer::Load {
     bool failed = false;
 };
 
-void MpvVideoPlayer::MpvDeleter::operator()(mpv_handle* handle) const {
-    mpv_terminate_destroy(handle);
+MpvVideoPlayer::MpvVideoPlayer(std::chrono::milliseconds openTimeout) : openTimeout_(openTimeout) {}
+
+MpvVideoPlayer::~MpvVideoPlayer() = default;
+
+void MpvVideoPlayer::start() {
+    try {
+        session_ = std::make_unique<MpvSession>(&MpvVideoPlayer::onWakeup, this,
+                                                [this] { onFramePublished(); });
+    } catch (const std::runtime_error& failure) {
+        // Not the file's fault: the program's installation lacks or breaks libmpv.
+        throw mediaError(u"The video player (libmpv) could not be started: " +
+                         QString::fromUtf8(failure.what()).toStdU16String());
+    }
+    session_->renderThread().setTargetSize(targetSize_);
 }
 
-void MpvVideoPlayer::RenderContextDeleter::operator()(mpv_render_context* context) const {
-    mpv_render_context_free(context);
+const MpvLibrary& MpvVideoPlayer::api() const {
+    return session_->api();
 }
 
-MpvVideoPlayer::MpvVideoPlayer(std::chrono::milliseconds openTimeout)
-    : openTimeout_(openTimeout), mpv_(mpv_create()) {
-    if (!mpv_) {
-        throw std::runtime_error("libmpv could not be created (is LC_NUMERIC \"C\"?)");
-    }
-    const auto set = [this](const char* name, const char* value) {
-        if (mpv_set_option_string(mpv_.get(), name, value) < 0) {
-            throw std::runtime_error(std::string("libmpv rejected the option ") + name);
-        }
-    };
-    for (const Option& option : kOptions) {
-        set(option.name, option.value);
-    }
-    if (*audioOutputs() != '\0') {
-        set("ao", audioOutputs());
-    }
-    if (mpv_initialize(mpv_.get()) < 0) {
-        throw std::runtime_error("libmpv could not be initialized");
-    }
-    mpv_observe_property(mpv_.get(), kEofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_.get(), kDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_.get(), kVideoWidth, "video-params/dw", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_.get(), kVideoHeight, "video-params/dh", MPV_FORMAT_INT64);
-
-    char apiType[] = MPV_RENDER_API_TYPE_SW;
-    int advancedControl = 1;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, apiType},
-        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advancedControl},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context* context = nullptr;
-    if (mpv_render_context_create(&context, mpv_.get(), params) < 0) {
-        throw std::runtime_error("libmpv's software renderer could not be created");
-    }
-    renderContext_.reset(context);
-    renderThread_ = std::make_unique<RenderThread>(context, [this] { onFramePublished(); });
-    mpv_render_context_set_update_callback(
-        context, [](void* thread) { static_cast<RenderThread*>(thread)->flagUpdate(); },
-        renderThread_.get());
-    mpv_set_wakeup_callback(mpv_.get(), &MpvVideoPlayer::onWakeup, this);
-}
-
-MpvVideoPlayer::~MpvVideoPlayer() {
-    // libmpv requires this order: the render thread ends before its context is freed, and the
-    // context is freed before the core is destroyed.
-    mpv_set_wakeup_callback(mpv_.get(), nullptr, nullptr);
-    renderThread_->stop();
-    renderContext_.reset();
-    mpv_.reset();
+mpv_handle* MpvVideoPlayer::handle() const {
+    return session_->handle();
 }
 
 void MpvVideoPlayer::onWakeup(void* self) {
@@ -183,7 +112,7 @@ void MpvVideoPlayer::open(const std::u16string& path) {
     if (everLoaded_) {
         // The earlier file closes even when this one turns out missing.
         const char* stop[] = {"stop", nullptr};
-        mpv_command(mpv_.get(), stop);
+        api().command(handle(), stop);
     }
     const std::filesystem::path file(path);
     if (!fileExists(file)) {
@@ -193,12 +122,15 @@ void MpvVideoPlayer::open(const std::u16string& path) {
         return mediaError(u"Unsupported media file " + file.filename().u16string());
     };
 
+    if (!session_) {
+        start();
+    }
     everLoaded_ = true;
     setPaused(true);
     const std::string target = utf8(std::filesystem::absolute(file));
     const char* load[] = {"loadfile", target.c_str(), "replace", nullptr};
     mpv_node result{};
-    if (mpv_command_ret(mpv_.get(), load, &result) < 0) {
+    if (api().commandRet(handle(), load, &result) < 0) {
         throw unsupported();
     }
     Load state;
@@ -211,7 +143,7 @@ void MpvVideoPlayer::open(const std::u16string& path) {
             }
         }
     }
-    mpv_free_node_contents(&result);
+    api().freeNodeContents(&result);
 
     const auto deadline = WakeSignal::Clock::now() + openTimeout_;
     for (;;) {
@@ -220,7 +152,7 @@ void MpvVideoPlayer::open(const std::u16string& path) {
         if (state.failed) {
             break;
         }
-        if (state.accepted && renderThread_->publishedCount() > 0) {
+        if (state.accepted && session_->renderThread().publishedCount() > 0) {
             hasFile_ = true;
             return;
         }
@@ -229,7 +161,7 @@ void MpvVideoPlayer::open(const std::u16string& path) {
         }
     }
     const char* stop[] = {"stop", nullptr};
-    mpv_command(mpv_.get(), stop);
+    api().command(handle(), stop);
     forgetFile();
     throw unsupported();
 }
@@ -253,7 +185,7 @@ void MpvVideoPlayer::setPosition(std::int64_t position) {
     // libmpv counts a negative absolute position from the end.
     const std::string seconds = secondsText(std::max<std::int64_t>(position, 0));
     const char* seek[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
-    if (mpv_command(mpv_.get(), seek) >= 0) {
+    if (api().command(handle(), seek) >= 0) {
         eofHold_ = false;
         pendingSeek_ = PendingSeek{std::clamp<std::int64_t>(position, 0, duration_),
                                    WakeSignal::Clock::now() + kSeekGivenUpAfter};
@@ -274,7 +206,7 @@ std::int64_t MpvVideoPlayer::position() {
         return duration_;
     }
     double seconds = 0;
-    if (mpv_get_property(mpv_.get(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
+    if (api().getProperty(handle(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) {
         return 0;
     }
     const std::int64_t end = duration_ > 0 ? duration_ : std::numeric_limits<std::int64_t>::max();
@@ -290,11 +222,14 @@ Size MpvVideoPlayer::videoSize() {
 }
 
 void MpvVideoPlayer::setTargetSize(QSize size) {
-    renderThread_->setTargetSize(size);
+    targetSize_ = size;
+    if (session_) {
+        session_->renderThread().setTargetSize(size);
+    }
 }
 
 QImage MpvVideoPlayer::latestFrame() {
-    return renderThread_->latestFrame();
+    return session_ ? session_->renderThread().latestFrame() : QImage();
 }
 
 void MpvVideoPlayer::setOnFrame(std::function<void()> onFrame) {
@@ -303,7 +238,7 @@ void MpvVideoPlayer::setOnFrame(std::function<void()> onFrame) {
 
 void MpvVideoPlayer::drainEvents(Load* load) {
     for (;;) {
-        const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
+        const mpv_event* event = api().waitEvent(handle(), 0);
         if (event->event_id == MPV_EVENT_NONE) {
             return;
         }
@@ -316,22 +251,22 @@ void MpvVideoPlayer::handleEvent(const mpv_event& event, Load* load) {
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto& change = *static_cast<const mpv_event_property*>(event.data);
             const bool available = change.format != MPV_FORMAT_NONE;
-            if (event.reply_userdata == kEofReached && available) {
+            if (event.reply_userdata == MpvSession::kEofReached && available) {
                 if (*static_cast<const int*>(change.data) == 0) {
                     pendingSeek_.reset();
                 } else if (hasFile_ && !seekPending() && eofReachedNow()) {
                     // The event may be older than a seek made since; the property is not.
                     eofHold_ = true;
                 }
-            } else if (event.reply_userdata == kDuration && available && hasFile_) {
+            } else if (event.reply_userdata == MpvSession::kDuration && available && hasFile_) {
                 duration_ = secondsToUnits(*static_cast<const double*>(change.data));
-            } else if ((event.reply_userdata == kVideoWidth ||
-                        event.reply_userdata == kVideoHeight) &&
+            } else if ((event.reply_userdata == MpvSession::kVideoWidth ||
+                        event.reply_userdata == MpvSession::kVideoHeight) &&
                        available && hasFile_) {
                 const auto value = static_cast<int>(*static_cast<const std::int64_t*>(change.data));
-                (event.reply_userdata == kVideoWidth ? videoSize_.width : videoSize_.height) =
-                    value;
-                renderThread_->setVideoSize(QSize(videoSize_.width, videoSize_.height));
+                (event.reply_userdata == MpvSession::kVideoWidth ? videoSize_.width
+                                                                 : videoSize_.height) = value;
+                session_->renderThread().setVideoSize(QSize(videoSize_.width, videoSize_.height));
             }
             break;
         }
@@ -373,18 +308,18 @@ void MpvVideoPlayer::handleRestartOfLoad(Load& load) {
     // is the case for a file that ends at once, one without a video stream, or an unknown codec.
     std::int64_t width = 0;
     std::int64_t height = 0;
-    if (mpv_get_property(mpv_.get(), "video-params/dw", MPV_FORMAT_INT64, &width) < 0 ||
-        mpv_get_property(mpv_.get(), "video-params/dh", MPV_FORMAT_INT64, &height) < 0 ||
+    if (api().getProperty(handle(), "video-params/dw", MPV_FORMAT_INT64, &width) < 0 ||
+        api().getProperty(handle(), "video-params/dh", MPV_FORMAT_INT64, &height) < 0 ||
         width <= 0 || height <= 0) {
         load.failed = true;
         return;
     }
     double seconds = 0;
-    mpv_get_property(mpv_.get(), "duration", MPV_FORMAT_DOUBLE, &seconds);
+    api().getProperty(handle(), "duration", MPV_FORMAT_DOUBLE, &seconds);
     duration_ = secondsToUnits(seconds);
     videoSize_ = {static_cast<int>(width), static_cast<int>(height)};
-    renderThread_->setVideoSize(QSize(videoSize_.width, videoSize_.height));
-    renderThread_->accept();
+    session_->renderThread().setVideoSize(QSize(videoSize_.width, videoSize_.height));
+    session_->renderThread().accept();
     load.accepted = true;
 }
 
@@ -394,12 +329,14 @@ void MpvVideoPlayer::forgetFile() {
     pendingSeek_.reset();
     duration_ = 0;
     videoSize_ = {};
-    renderThread_->beginLoad();
+    if (session_) {
+        session_->renderThread().beginLoad();
+    }
 }
 
 bool MpvVideoPlayer::eofReachedNow() {
     int reached = 0;
-    return mpv_get_property(mpv_.get(), "eof-reached", MPV_FORMAT_FLAG, &reached) >= 0 &&
+    return api().getProperty(handle(), "eof-reached", MPV_FORMAT_FLAG, &reached) >= 0 &&
            reached != 0;
 }
 
@@ -412,7 +349,7 @@ bool MpvVideoPlayer::seekPending() {
 
 void MpvVideoPlayer::setPaused(bool paused) {
     int flag = paused ? 1 : 0;
-    mpv_set_property(mpv_.get(), "pause", MPV_FORMAT_FLAG, &flag);
+    api().setProperty(handle(), "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 }  // namespace cd::mpv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 #include <atomic>
 #include <chrono>
@@ -15,12 +16,12 @@
 #include "core/ports/video_player.h"
 
 struct mpv_handle;
-struct mpv_render_context;
 struct mpv_event;
 
 namespace cd::mpv {
 
-class RenderThread;
+class MpvSession;
+struct MpvLibrary;
 
 // The idle video's player on libmpv. Create, use and destroy it on the GUI thread, after the
 // QApplication and after setlocale(LC_NUMERIC, "C") (libmpv refuses to start otherwise).
@@ -31,16 +32,21 @@ class RenderThread;
 // decodes a video frame from it (so a file with sound only, or with a video codec libmpv does not
 // know, is "Unsupported media file").
 //
+// libmpv is loaded and started at the first open() of a file that exists, so that a display
+// without a video costs nothing for it; until then there is no file and no frame.
+//
 // VideoFrames: frames come at the target size, or at the video's own size while none is set.
 class MpvVideoPlayer final : public cd::VideoPlayer, public cd::qt::VideoFrames {
   public:
     // openTimeout bounds how long open() waits for a file to load: a hang must not hang start-up.
-    // Throws std::runtime_error when libmpv cannot be started.
     explicit MpvVideoPlayer(std::chrono::milliseconds openTimeout = std::chrono::seconds(10));
     ~MpvVideoPlayer() override;
     MpvVideoPlayer(const MpvVideoPlayer&) = delete;
     MpvVideoPlayer& operator=(const MpvVideoPlayer&) = delete;
 
+    // Besides the port's errors: mediaError("The video player (libmpv) could not be started:
+    // <why>") when libmpv is missing, of an incompatible version or fails to start (the next
+    // open tries again).
     void open(const std::u16string& path) override;
     void play() override;
     void stop() override;
@@ -55,13 +61,10 @@ class MpvVideoPlayer final : public cd::VideoPlayer, public cd::qt::VideoFrames 
 
   private:
     struct Load;
-    struct MpvDeleter {
-        void operator()(mpv_handle* handle) const;
-    };
-    struct RenderContextDeleter {
-        void operator()(mpv_render_context* context) const;
-    };
 
+    void start();
+    const MpvLibrary& api() const;
+    mpv_handle* handle() const;
     static void onWakeup(void* self);
     void onFramePublished();
     void drainEvents(Load* load);
@@ -73,16 +76,15 @@ class MpvVideoPlayer final : public cd::VideoPlayer, public cd::qt::VideoFrames 
     void setPaused(bool paused);
 
     const std::chrono::milliseconds openTimeout_;
-    // Declared before the mpv handle: callbacks that post here stop before these go.
+    // Declared before the session: callbacks that post here stop before these go.
     WakeSignal wake_;
     QObject guiContext_;  // queued calls to the GUI thread; dropped when it goes
     std::atomic<bool> drainPosted_{false};
     std::atomic<bool> framePosted_{false};
     std::function<void()> onFrame_;
+    QSize targetSize_;  // kept for the render thread while libmpv is not started
 
-    std::unique_ptr<mpv_handle, MpvDeleter> mpv_;
-    std::unique_ptr<mpv_render_context, RenderContextDeleter> renderContext_;
-    std::unique_ptr<RenderThread> renderThread_;
+    std::unique_ptr<MpvSession> session_;  // null until the first file is opened
 
     // GUI thread only.
     bool everLoaded_ = false;

@@ -1,7 +1,5 @@
 #include "adapters/mpv/render_thread.h"
 
-#include <mpv/render.h>
-
 #include <utility>
 
 namespace cd::mpv {
@@ -12,8 +10,12 @@ constexpr QSize kScratchSize(64, 64);
 
 }  // namespace
 
-RenderThread::RenderThread(mpv_render_context* context, std::function<void()> onPublished)
-    : context_(context), onPublished_(std::move(onPublished)), thread_([this] { run(); }) {}
+RenderThread::RenderThread(const MpvLibrary& api, mpv_render_context* context,
+                           std::function<void()> onPublished)
+    : api_(api),
+      context_(context),
+      onPublished_(std::move(onPublished)),
+      thread_([this] { run(); }) {}
 
 RenderThread::~RenderThread() {
     stop();
@@ -110,7 +112,7 @@ void RenderThread::run() {
         const std::uint64_t epoch = epoch_;
         lock.unlock();
         if (updated) {
-            wanted |= (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME) != 0;
+            wanted |= (api_.renderContextUpdate(context_) & MPV_RENDER_UPDATE_FRAME) != 0;
         }
         if (wanted) {
             render(size, epoch);
@@ -130,7 +132,7 @@ void RenderThread::render(QSize size, std::uint64_t epoch) {
         {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, frame.pixels},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_render(context_, params) < 0 || !known) {
+    if (api_.renderContextRender(context_, params) < 0 || !known) {
         return;
     }
     {

@@ -10,8 +10,7 @@
 #include <thread>
 
 #include "adapters/mpv/frame_pool.h"
-
-struct mpv_render_context;
+#include "adapters/mpv/mpv_library.h"
 
 namespace cd::mpv {
 
@@ -24,7 +23,8 @@ namespace cd::mpv {
 class RenderThread {
   public:
     // onPublished runs on the render thread after each published frame; it may only post.
-    RenderThread(mpv_render_context* context, std::function<void()> onPublished);
+    RenderThread(const MpvLibrary& api, mpv_render_context* context,
+                 std::function<void()> onPublished);
     ~RenderThread();
     RenderThread(const RenderThread&) = delete;
     RenderThread& operator=(const RenderThread&) = delete;
@@ -52,6 +52,7 @@ class RenderThread {
     QSize renderSizeLocked() const;
     void render(QSize size, std::uint64_t epoch);
 
+    const MpvLibrary& api_;
     mpv_render_context* context_;
     std::function<void()> onPublished_;
     FramePool pool_;  // render thread only

@@ -8,7 +8,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -42,7 +41,11 @@ void runFfmpeg(const std::string& arguments) {
 }
 
 std::string quoted(const std::filesystem::path& file) {
-    return "'" + file.string() + "'";
+    // Appended, not added up: GCC 12's -Wrestrict misfires on "'" + string at -O3.
+    std::string text = file.string();
+    text.insert(text.begin(), '\'');
+    text.push_back('\'');
+    return text;
 }
 
 }  // namespace
@@ -74,8 +77,11 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 std::string readFile(const std::filesystem::path& file) {
+    // Read in one piece: istreambuf_iterator sets off GCC 12's -Wnull-dereference at -O3.
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void enterPreparedFolder(const std::string& key, const std::function<void()>& make) {

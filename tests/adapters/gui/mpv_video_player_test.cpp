@@ -1,13 +1,18 @@
 #include "adapters/mpv/mpv_video_player.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -374,6 +379,96 @@ TEST_F(MpvVideoPlayerTest, DestroyedWhilePlayingAnotherPlayerStillWorks) {
     const Clip& c = clip("MotionJpeg");
     openClip(c);
     EXPECT_TRUE(centreLooksLike(player_->latestFrame(), c.colour));
+}
+
+// --- loading libmpv ------------------------------------------------------------------------------
+
+bool libmpvMapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/libmpv.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Loading {
+    const char* name;
+    const char* opened;  // nullptr: nothing
+    bool loads;
+};
+
+void PrintTo(const Loading& loading, std::ostream* out) {
+    *out << loading.name;
+}
+
+const Loading kLoadings[] = {
+    {"NothingOpened", nullptr, false},
+    {"MissingFileOpened", "missing.avi", false},
+    {"ClipOpened", "red_mjpeg.avi", true},
+};
+
+class LoadsLibmpv : public MpvVideoPlayerTest, public ::testing::WithParamInterface<Loading> {};
+
+// A display without a video must not pay for libmpv. Looked at in a fresh process: an earlier
+// test in this one may have loaded it.
+TEST_P(LoadsLibmpv, OnlyOnceAFileIsOpened) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Loading& loading = GetParam();
+    EXPECT_EXIT(
+        {
+            {
+                MpvVideoPlayer player;
+                if (loading.opened != nullptr) {
+                    try {
+                        player.open(u16(loading.opened));
+                    } catch (const DisplayError&) {
+                    }
+                }
+            }
+            std::fprintf(stderr, "libmpv %s\n", libmpvMapped() ? "mapped" : "absent");
+            std::_Exit(0);  // past the static destructors, which crash with the application up
+        },
+        ::testing::ExitedWithCode(0), loading.loads ? "libmpv mapped" : "libmpv absent");
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, LoadsLibmpv, ::testing::ValuesIn(kLoadings),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A libmpv that cannot be loaded is reported as the player's failure, not the file's, and the
+// next open tries again. The dynamic loader reads LD_LIBRARY_PATH at start: a fresh process.
+TEST_F(MpvVideoPlayerTest, BrokenLibmpvFailsOpenWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto folder = std::filesystem::absolute("broken-libmpv");
+    std::filesystem::create_directories(folder);
+    writeFile(folder / "libmpv.so.2", "not a library");
+    const char* const kept = std::getenv("LD_LIBRARY_PATH");
+    const std::optional<std::string> before =
+        kept != nullptr ? std::optional<std::string>(kept) : std::nullopt;
+    ASSERT_EQ(setenv("LD_LIBRARY_PATH", folder.c_str(), 1), 0);
+    EXPECT_EXIT(
+        {
+            MpvVideoPlayer player;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                try {
+                    player.open(u"red_mjpeg.avi");
+                    std::fprintf(stderr, "opened\n");
+                } catch (const DisplayError& error) {
+                    const QString message = QString::fromStdU16String(error.message());
+                    std::fprintf(stderr, "%s: %s\n", error.kind().c_str(), qPrintable(message));
+                }
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "EMediaError: The video player \\(libmpv\\) could not be started: [^\n]*libmpv\\.so\\.2"
+        "[^\n]*\nEMediaError: The video player \\(libmpv\\) could not be started");
+    if (before) {
+        setenv("LD_LIBRARY_PATH", before->c_str(), 1);
+    } else {
+        unsetenv("LD_LIBRARY_PATH");
+    }
 }
 
 }  // namespace
