@@ -27,6 +27,7 @@ void runStartUp(cd::CustomerDisplay& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cd::platform::returnFreedMemoryEarly();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // libmpv needs it; Qt has set the rest from the environment
 

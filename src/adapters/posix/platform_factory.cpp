@@ -1,5 +1,7 @@
 #include "adapters/platform_factory.h"
 
+#include <malloc.h>
+
 #include "adapters/posix/locale_code_page.h"
 #include "adapters/posix/posix_file_system.h"
 
@@ -7,6 +9,12 @@ namespace cd::platform {
 
 std::unique_ptr<FileSystem> makeFileSystem() {
     return std::make_unique<posix::PosixFileSystem>();
+}
+
+void returnFreedMemoryEarly() {
+    // glibc raises its mmap threshold after the first big free, so later pictures would come from
+    // the heap and stay there once freed; a fixed threshold keeps every picture in its own mapping.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 std::unique_ptr<AnsiCodePage> makeAnsiCodePage() {

@@ -72,7 +72,11 @@ void FormRenderer::paintPicture(QPainter& painter, const PictureElement& element
     }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize size = devicePixels(rect.size(), ratio);
-    if (size.isEmpty() || size.width() > kLargestCachedSide || size.height() > kLargestCachedSide ||
+    // A picture already at the size it is shown needs no scaled copy: that would only double
+    // the memory of a full-screen background.
+    const bool alreadyAtSize = image.size() == size && ratio == 1.0;
+    if (alreadyAtSize || size.isEmpty() || size.width() > kLargestCachedSide ||
+        size.height() > kLargestCachedSide ||
         qint64{size.width()} * size.height() > kLargestCachedArea) {
         pictures_.erase(&element);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -9,6 +9,10 @@ std::unique_ptr<FileSystem> makeFileSystem() {
     return std::make_unique<win32::Win32FileSystem>();
 }
 
+void returnFreedMemoryEarly() {
+    // The Windows heap hands big blocks back to the system by itself.
+}
+
 std::unique_ptr<AnsiCodePage> makeAnsiCodePage() {
     return std::make_unique<win32::Win32CodePage>();
 }
