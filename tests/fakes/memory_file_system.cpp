@@ -4,20 +4,9 @@
 
 #include "core/framework/errors.h"
 #include "core/framework/text.h"
+#include "core/framework/wildcard.h"
 
 namespace cd::test {
-
-namespace {
-
-bool matchesPattern(std::u16string_view name, std::u16string_view pattern) {
-    // Only the "*.ext" form the program uses.
-    if (pattern.size() < 1 || pattern[0] != u'*') {
-        return name == pattern;
-    }
-    return endsWithIgnoringAsciiCase(name, pattern.substr(1));
-}
-
-}  // namespace
 
 void MemoryFileSystem::put(const std::u16string& path, Bytes bytes) {
     entries_[path] = Entry{std::move(bytes), false, nextSerial_++};
@@ -126,7 +115,8 @@ std::vector<std::u16string> MemoryFileSystem::list(const std::u16string& folder,
             continue;
         }
         const std::u16string name = path.substr(prefix.size());
-        if (name.find(u'\\') == std::u16string::npos && matchesPattern(name, pattern)) {
+        if (name.find(u'\\') == std::u16string::npos &&
+            matchesWildcardIgnoringAsciiCase(name, pattern)) {
             names.push_back(name);
         }
     }

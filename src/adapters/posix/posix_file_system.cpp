@@ -14,11 +14,11 @@
 #include "adapters/posix/claimed_removal.h"
 #include "adapters/posix/file_hold.h"
 #include "adapters/posix/file_identity.h"
-#include "adapters/posix/name_pattern.h"
 #include "adapters/posix/native_path.h"
 #include "adapters/posix/os_error_text.h"
 #include "adapters/posix/unique_fd.h"
 #include "core/framework/text.h"
+#include "core/framework/wildcard.h"
 
 namespace cd::posix {
 
@@ -185,7 +185,7 @@ std::vector<std::u16string> PosixFileSystem::list(const std::u16string& folder,
             continue;
         }
         std::u16string wide = fromUtf8(name);
-        if (matchesPattern(wide, pattern)) {
+        if (matchesWildcardIgnoringAsciiCase(wide, pattern)) {
             names.push_back(std::move(wide));
         }
     }
