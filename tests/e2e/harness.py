@@ -398,24 +398,31 @@ class XSession:
         return changes
 
 
-def start_xvfb(width: int, height: int, workdir: Path, artifacts: Optional[Path] = None,
-               window_manager: bool = True) -> XSession:
-    """Xvfb with one screen of width x height (24-bit), on a display number it picks itself."""
-    log = workdir / "xvfb.log"
+def _start_x_server(argv: list[str], output: Path, log: Path,
+                    timeout: float) -> tuple[subprocess.Popen, int]:
+    """Starts an X server that picks its own display number (-displayfd) and returns it with
+    that number; output takes its stdout and stderr, log is shown when it fails to start."""
     rfd, wfd = os.pipe()
-    with open(log, "wb") as logf:
-        server = spawn(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{width}x{height}x24",
-                        "-nolisten", "tcp", "-noreset", "-ac"],
-                       pass_fds=(wfd,), stdout=logf, stderr=subprocess.STDOUT,
-                       stdin=subprocess.DEVNULL)
+    with open(output, "wb") as outf:
+        server = spawn(argv + ["-displayfd", str(wfd)], pass_fds=(wfd,), stdout=outf,
+                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     os.close(wfd)
     try:
-        number = _read_displayfd(rfd, server, log, timeout=15)
+        return server, _read_displayfd(rfd, server, log, timeout=timeout)
     except BaseException:
         stop(server)
         raise
     finally:
         os.close(rfd)
+
+
+def start_xvfb(width: int, height: int, workdir: Path, artifacts: Optional[Path] = None,
+               window_manager: bool = True) -> XSession:
+    """Xvfb with one screen of width x height (24-bit), on a display number it picks itself."""
+    log = workdir / "xvfb.log"
+    server, number = _start_x_server(
+        ["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset", "-ac"],
+        output=log, log=log, timeout=15)
     session = XSession(server, number, workdir, artifacts)
     try:
         if window_manager:
@@ -473,20 +480,10 @@ def start_xorg_dummy(primary: tuple[int, int], second: tuple[int, int], second_s
     confdir = workdir / "xorg.conf.d"  # keeps the system's snippets out
     confdir.mkdir(exist_ok=True)
     log = workdir / "xorg.log"
-    rfd, wfd = os.pipe()
-    with open(workdir / "xorg.stderr", "wb") as errf:
-        server = spawn(["Xorg", "-config", str(conf), "-configdir", str(confdir), "-noreset",
-                        "-nolisten", "tcp", "-ac", "-logfile", str(log), "-displayfd", str(wfd)],
-                       pass_fds=(wfd,), stdout=errf, stderr=subprocess.STDOUT,
-                       stdin=subprocess.DEVNULL)
-    os.close(wfd)
-    try:
-        number = _read_displayfd(rfd, server, log, timeout=30)
-    except BaseException:
-        stop(server)
-        raise
-    finally:
-        os.close(rfd)
+    server, number = _start_x_server(
+        ["Xorg", "-config", str(conf), "-configdir", str(confdir), "-noreset", "-nolisten", "tcp",
+         "-ac", "-logfile", str(log)],
+        output=workdir / "xorg.stderr", log=log, timeout=30)
     session = XSession(server, number, workdir, artifacts)
     try:
         pw, ph = primary

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "adapters/platform_factory.h"
 #include "common_platform.h"
 #include "core/framework/errors.h"
 
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 class PlatformFileSystem : public ::testing::Test {
   protected:
     ScratchDirectory scratch;
-    std::unique_ptr<FileSystem> files = makePlatformFileSystem();
+    // The file-system adapter of the OS these tests are built for, as the program makes it.
+    std::unique_ptr<FileSystem> files = platform::makeFileSystem();
 };
 
 // The message the core shows for a file that cannot be opened, up to the OS's own description.

@@ -11,10 +11,6 @@
 
 namespace cd::test {
 
-// The file-system adapter of the OS these tests are built for, as the program makes it.
-// Defined once per OS (posix_platform_factory.cpp, win32_platform_factory.cpp).
-std::unique_ptr<FileSystem> makePlatformFileSystem();
-
 // A fresh empty directory, made the current directory for its lifetime (the adapters take
 // paths relative to it), then removed with all it holds.
 class ScratchDirectory {
