@@ -95,6 +95,9 @@ MpvSession::MpvSession(void (*onWakeup)(void*), void* wakeupData,
 
 MpvSession::~MpvSession() {
     api_.setWakeupCallback(handle(), nullptr, nullptr);
+    // libmpv's threads may flag an update until the render context is freed, which happens after
+    // the render thread is gone: unhook it first (libmpv swaps the callback under its lock).
+    api_.renderContextSetUpdateCallback(renderContext_.get(), nullptr, nullptr);
     renderThread_->stop();
 }
 
