@@ -117,7 +117,7 @@ work = Path(tempfile.mkdtemp(prefix="bench-idle-"))
 try:
     picture(work / "bg.jpg")
     shutil.copy(work / "bg.jpg", work / "bg2.jpg")
-    Settings(video=0, reklama=1, interval_file=5, text_width=text_width,
+    Settings(video=0, showAds=1, interval_file=5, text_width=text_width,
              text_height=text_height).write(work)
     subjects = [("customer-display", [program]),
                 ("feh", ["feh", "--fullscreen", "--hide-pointer", "bg.jpg"])]

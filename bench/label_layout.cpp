@@ -24,7 +24,7 @@ std::u16string receipt(int lines) {
     return text;
 }
 
-// Median of several paints of Label3's rectangle on a 1920 x 1080 window at size 24.
+// Median of several paints of itemsLabel's rectangle on a 1920 x 1080 window at size 24.
 double paintMs(const std::u16string& text) {
     QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     const QRect label(990, 30, 930, 960);

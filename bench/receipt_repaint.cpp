@@ -17,15 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/platform_factory.h"
-#include "adapters/qt/display_window.h"
-#include "adapters/qt/qt_message_boxes.h"
-#include "adapters/qt/qt_picture_decoder.h"
-#include "adapters/qt/qt_scheduler.h"
-#include "adapters/qt/qt_screens.h"
-#include "core/app/customer_display.h"
 #include "core/exchange/receipt_display.h"
-#include "window_relay.h"
+#include "program/display_program.h"
 
 namespace {
 
@@ -72,21 +65,12 @@ int main(int argc, char** argv) {
               "Interval:0\r\nColorText:1\r\nColorItogo:10\r\nSizeText:28\r\nSizeItogo:48\r\n"
               "Reklama:1\r\nVideo:0\r\nFont:DejaVu Sans\r\nWidth:1920\r\nHeight:1080");
 
-    cd::qt::QtScheduler scheduler;
-    const auto files = cd::platform::makeFileSystem();
-    const auto ansi = cd::platform::makeAnsiCodePage();
-    cd::qt::QtPictureDecoder decoder;
     NoVideo player;
-    cd::qt::QtScreens screens;
-    cd::WindowRelay relay;
-    cd::qt::QtMessageBoxes boxes;
-    cd::ErrorReporter reporter(boxes);
-    cd::CustomerDisplay display(
-        cd::Ports{scheduler, *files, *ansi, decoder, player, screens, relay}, reporter);
-    cd::qt::DisplayWindow window(display.form1().form);
-    relay.bind(window);
+    cd::DisplayProgram program(player, nullptr);
+    cd::CustomerDisplay& display = program.display();
+    cd::qt::DisplayWindow& window = program.window();
     window.showOnTop();
-    display.FormShow();
+    display.startUp();
 
     std::printf("%-14s %12s %12s\n", "receipt lines", "median ms", "max ms");
     for (const int lines : {3, 50, 100000}) {
@@ -98,7 +82,7 @@ int main(int argc, char** argv) {
             window.repaint();  // paints synchronously
             const auto end = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-            if (QFile::exists("vivod.txt") || display.form1().label4.text().empty()) {
+            if (QFile::exists("vivod.txt") || display.form().totalLabel.text().empty()) {
                 std::fprintf(stderr, "vivod.txt was not taken: the figures mean nothing\n");
                 return 1;
             }

@@ -8,20 +8,13 @@
 
 #include "adapters/mpv/mpv_video_player.h"
 #include "adapters/platform_factory.h"
-#include "adapters/qt/display_window.h"
-#include "adapters/qt/qt_message_boxes.h"
-#include "adapters/qt/qt_picture_decoder.h"
-#include "adapters/qt/qt_scheduler.h"
-#include "adapters/qt/qt_screens.h"
-#include "core/app/customer_display.h"
-#include "core/framework/error_report.h"
-#include "window_relay.h"
+#include "program/display_program.h"
 
 namespace {
 
 // Its address stands for "where" in the fatal report.
 void runStartUp(cd::CustomerDisplay& display) {
-    display.FormShow();
+    display.startUp();
 }
 
 }  // namespace
@@ -31,32 +24,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // libmpv needs it; Qt has set the rest from the environment
 
-    cd::qt::QtScheduler scheduler;  // holds the timers back until start-up has finished
-    const auto files = cd::platform::makeFileSystem();
-    const auto ansi = cd::platform::makeAnsiCodePage();
-    cd::qt::QtPictureDecoder decoder;
     cd::mpv::MpvVideoPlayer player;
-    cd::qt::QtScreens screens;
-    cd::WindowRelay window;
-    cd::qt::QtMessageBoxes boxes;
-    cd::ErrorReporter reporter(boxes);
+    cd::DisplayProgram program(player, &player);
 
-    cd::CustomerDisplay display(
-        cd::Ports{scheduler, *files, *ansi, decoder, player, screens, window}, reporter);
-    cd::qt::DisplayWindow displayWindow(display.form1().form, &player);
-    displayWindow.setVideoSize([&player] { return player.videoSize(); });
-    window.bind(displayWindow);
-    boxes.setOwner(&displayWindow);
-
-    displayWindow.showOnTop();
+    program.window().showOnTop();
     try {
-        runStartUp(display);
+        runStartUp(program.display());
     } catch (...) {
         const auto module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        reporter.reportFatal(std::current_exception(), module.toStdU16String(),
-                             reinterpret_cast<std::uintptr_t>(&runStartUp));
+        program.reporter().reportFatal(std::current_exception(), module.toStdU16String(),
+                                       reinterpret_cast<std::uintptr_t>(&runStartUp));
         return 1;
     }
-    scheduler.setRunning(true);
+    program.scheduler().setRunning(true);
     return QApplication::exec();
 }

@@ -37,11 +37,11 @@ class DisplayFixture : public ::testing::Test {
     void startDisplay() {
         display = std::make_unique<CustomerDisplay>(
             Ports{clock, fs, ansi, decoder, player, screens, window}, reporter);
-        display->FormShow();
+        display->startUp();
     }
     void drop(const std::u16string& name, const std::string& bytes) { fs.putText(name, bytes); }
 
-    Form1& form() { return display->form1(); }
+    DisplayForm& form() { return display->form(); }
     DisplayState& state() { return display->state(); }
     // Colour of the picture an element holds, 0 for none.
     static std::uint32_t colourOf(const PictureElement& element) {

@@ -12,7 +12,7 @@ class IdleVideo : public DisplayFixture {
     void startWithVideo(std::int64_t length = 10 * kSecond) {
         player.addVideo(u"1.AVI", length);
         fs.put(u"img\\a.jpg", FakePictureDecoder::picture(0xFFAA0000));
-        writeSettings({.intervalFile = 5, .reklama = 1, .video = 1});
+        writeSettings({.slideSeconds = 5, .showAds = 1, .idleVideo = 1});
         startDisplay();
     }
     void dropReceipt(const std::string& bytes) {
@@ -24,27 +24,27 @@ class IdleVideo : public DisplayFixture {
 TEST_F(IdleVideo, PlaysAtStartAndParksTheSlideshow) {
     startWithVideo();
     EXPECT_TRUE(player.playing());
-    EXPECT_EQ(state().sostVideo, 1);
-    EXPECT_TRUE(form().timer4.enabled());
-    EXPECT_FALSE(form().timer1.enabled());
-    EXPECT_EQ(form().timer1.interval(), 5000u);
-    EXPECT_TRUE(form().mediaPlayerControl1.visible());
+    EXPECT_TRUE(state().videoShown);
+    EXPECT_TRUE(form().videoLoopTimer.enabled());
+    EXPECT_FALSE(form().slideshowTimer.enabled());
+    EXPECT_EQ(form().slideshowTimer.interval(), 5000u);
+    EXPECT_TRUE(form().videoSurface.visible());
     clock.advance(30000);
-    EXPECT_EQ(colourOf(form().image1), 0u);  // no slideshow tick while the video plays
+    EXPECT_EQ(colourOf(form().sidePicture), 0u);  // no slideshow tick while the video plays
 }
 
 TEST_F(IdleVideo, WithoutTheSettingNothingIsOpened) {
     player.addVideo(u"1.AVI", kSecond);
-    writeSettings({.intervalFile = 5, .video = 0});
+    writeSettings({.slideSeconds = 5, .idleVideo = 0});
     startDisplay();
     EXPECT_EQ(player.duration(), 0);
-    EXPECT_EQ(state().sostVideo, 0);
-    EXPECT_FALSE(form().timer4.enabled());
-    EXPECT_TRUE(form().timer1.enabled());
-    EXPECT_TRUE(form().mediaPlayerControl1.visible());
+    EXPECT_FALSE(state().videoShown);
+    EXPECT_FALSE(form().videoLoopTimer.enabled());
+    EXPECT_TRUE(form().slideshowTimer.enabled());
+    EXPECT_TRUE(form().videoSurface.visible());
 }
 
-TEST_F(IdleVideo, AVideoStandsAtItsEndUntilTheNextLoopCheck) {
+TEST_F(IdleVideo, AVideoStandsAtItsEndUntilTheNextVideoLoopCheck) {
     startWithVideo(95 * kSecond / 10);  // ends at 9.5 s, between two checks
     clock.advance(9999);
     EXPECT_EQ(player.position(), 95 * kSecond / 10);  // standing at its end
@@ -63,19 +63,19 @@ TEST_F(IdleVideo, AReceiptStopsAndABareMarkerResumesWhereItStopped) {
     dropReceipt("A\r\nT");  // handled at 4 s
     EXPECT_FALSE(player.playing());
     EXPECT_EQ(player.position(), 4 * kSecond);
-    EXPECT_FALSE(form().mediaPlayerControl1.visible());
-    EXPECT_EQ(state().sostVideo, 0);
-    EXPECT_TRUE(form().timer1.enabled());
+    EXPECT_FALSE(form().videoSurface.visible());
+    EXPECT_FALSE(state().videoShown);
+    EXPECT_TRUE(form().slideshowTimer.enabled());
     clock.advance(5000);  // 9.5 s: the slideshow's first tick one interval after the receipt
-    EXPECT_EQ(colourOf(form().image1), 0xFFAA0000u);
+    EXPECT_EQ(colourOf(form().sidePicture), 0xFFAA0000u);
 
     clock.advance(20000);
     dropReceipt("@");  // handled half a second ago
     EXPECT_TRUE(player.playing());
     EXPECT_EQ(player.position(), 45 * kSecond / 10);
-    EXPECT_TRUE(form().mediaPlayerControl1.visible());
-    EXPECT_EQ(state().sostVideo, 1);
-    EXPECT_FALSE(form().timer1.enabled());
+    EXPECT_TRUE(form().videoSurface.visible());
+    EXPECT_TRUE(state().videoShown);
+    EXPECT_FALSE(form().slideshowTimer.enabled());
 }
 
 TEST_F(IdleVideo, AVideoStoppedAtItsEndRestartsAtTheNextCheckAfterResuming) {
@@ -95,10 +95,10 @@ TEST_F(IdleVideo, SummaryAndReturnToIdleLeaveAStoppedVideoStopped) {
     dropReceipt("A\r\nT");
     dropReceipt("@\r\nS\r\nT");
     clock.advance(16000);
-    EXPECT_EQ(state().fon, 1);
+    EXPECT_EQ(state().backgroundShown, Background::idle);
     EXPECT_FALSE(player.playing());
-    EXPECT_FALSE(form().mediaPlayerControl1.visible());
-    EXPECT_EQ(state().sostVideo, 0);
+    EXPECT_FALSE(form().videoSurface.visible());
+    EXPECT_FALSE(state().videoShown);
 }
 
 TEST_F(IdleVideo, EventsThatDoNotTouchAPlayingVideo) {
@@ -110,9 +110,9 @@ TEST_F(IdleVideo, EventsThatDoNotTouchAPlayingVideo) {
     clock.advance(17000);
     EXPECT_TRUE(player.playing());
     EXPECT_EQ(player.stopCalls, 0);
-    EXPECT_EQ(state().sostVideo, 1);
+    EXPECT_TRUE(state().videoShown);
     // The product picture enabled the slideshow timer even while the video plays.
-    EXPECT_TRUE(form().timer1.enabled());
+    EXPECT_TRUE(form().slideshowTimer.enabled());
 }
 
 TEST(VideoPicture, FitsCentredAndNeverEnlarged) {

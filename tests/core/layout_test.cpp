@@ -11,20 +11,20 @@ struct ChoiceCase {
     const char* name;
     std::vector<Rect> displays;
     int primaryWidth;
-    std::int32_t textWidth, textHeight;
+    std::int32_t windowWidth, windowHeight;
     std::optional<int> left;
-    std::int32_t wid, hig;
+    std::int32_t width, height;
 };
 
 class DisplayChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(DisplayChoice, PlacesTheWindow) {
     const ChoiceCase& c = GetParam();
-    const auto placement = chooseDisplay(c.displays, c.primaryWidth,
-                                         {.textWidth = c.textWidth, .textHeight = c.textHeight});
+    const auto placement = chooseDisplay(
+        c.displays, c.primaryWidth, {.windowWidth = c.windowWidth, .windowHeight = c.windowHeight});
     EXPECT_EQ(placement.left, c.left);
-    EXPECT_EQ(placement.wid, c.wid);
-    EXPECT_EQ(placement.hig, c.hig);
+    EXPECT_EQ(placement.width, c.width);
+    EXPECT_EQ(placement.height, c.height);
 }
 
 const Rect kFullHd{0, 0, 1920, 1080};
@@ -76,32 +76,32 @@ TEST(Half, RoundsAnExactHalfToTheEvenNeighbour) {
         {-3, -2},
         {2147483647, 1073741824},
         {-2147483647 - 1, -1073741824}};
-    for (const auto& [wid, expected] : cases) {
-        EXPECT_EQ(half(wid), expected) << wid;
+    for (const auto& [width, expected] : cases) {
+        EXPECT_EQ(half(width), expected) << width;
     }
 }
 
 struct LayoutCase {
     const char* name;
-    std::int32_t textWidth;
-    std::int32_t reklama;
-    bool image1Visible;
-    Rect image1, label3, label4, label5;
+    std::int32_t windowWidth;
+    std::int32_t showAds;
+    bool sidePictureVisible;
+    Rect sidePicture, itemsLabel, totalLabel, summaryLabel;
 };
 
 class StartupLayout : public DisplayFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(StartupLayout, PlacesSidePictureAndTexts) {
     const LayoutCase& c = GetParam();
-    writeSettings({.reklama = c.reklama, .textWidth = c.textWidth, .textHeight = 1080});
+    writeSettings({.showAds = c.showAds, .windowWidth = c.windowWidth, .windowHeight = 1080});
     startDisplay();
-    Form1& f = form();
-    EXPECT_EQ(f.image1.visible(), c.image1Visible);
-    EXPECT_EQ(f.image1.bounds(), c.image1);
-    EXPECT_EQ(f.image1.align(), Align::Vertical);
-    EXPECT_EQ(f.label3.bounds(), c.label3);
-    EXPECT_EQ(f.label4.bounds(), c.label4);
-    EXPECT_EQ(f.label5.bounds(), c.label5);
+    DisplayForm& f = form();
+    EXPECT_EQ(f.sidePicture.visible(), c.sidePictureVisible);
+    EXPECT_EQ(f.sidePicture.bounds(), c.sidePicture);
+    EXPECT_EQ(f.sidePicture.align(), Align::Vertical);
+    EXPECT_EQ(f.itemsLabel.bounds(), c.itemsLabel);
+    EXPECT_EQ(f.totalLabel.bounds(), c.totalLabel);
+    EXPECT_EQ(f.summaryLabel.bounds(), c.summaryLabel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, StartupLayout,
@@ -167,10 +167,10 @@ TEST_F(DisplayFixture, TinyAndNegativeWindowsDoNotBreakTheLayout) {
     for (const auto& [w, h] :
          {std::pair{1, 1}, std::pair{-100, -50}, std::pair{-2147483647 - 1, -2147483647 - 1},
           std::pair{2147483647, 2147483647}}) {
-        writeSettings({.reklama = 1, .textWidth = w, .textHeight = h});
+        writeSettings({.showAds = 1, .windowWidth = w, .windowHeight = h});
         startDisplay();
-        EXPECT_EQ(state().wid, w);
-        EXPECT_EQ(form().label3.bounds().height, wrap32(std::int64_t{h} - 120));
+        EXPECT_EQ(state().width, w);
+        EXPECT_EQ(form().itemsLabel.bounds().height, wrap32(std::int64_t{h} - 120));
     }
 }
 
@@ -188,20 +188,19 @@ TEST_P(Styling, SetsTheTextLook) {
     const StyleCase& c = GetParam();
     writeSettings(c.settings);
     startDisplay();
-    Form1& f = form();
-    EXPECT_EQ(f.label3.textSettings().size, c.size3);
-    EXPECT_EQ(f.label4.textSettings().size, c.size4);
-    EXPECT_EQ(f.label3.textSettings().color, c.colour3);
-    EXPECT_EQ(f.label4.textSettings().color, c.colour4);
-    for (const LabelElement* label : {&f.label3, &f.label4, &f.label5}) {
+    DisplayForm& f = form();
+    EXPECT_EQ(f.itemsLabel.textSettings().size, c.size3);
+    EXPECT_EQ(f.totalLabel.textSettings().size, c.size4);
+    EXPECT_EQ(f.itemsLabel.textSettings().color, c.colour3);
+    EXPECT_EQ(f.totalLabel.textSettings().color, c.colour4);
+    for (const LabelElement* label : {&f.itemsLabel, &f.totalLabel, &f.summaryLabel}) {
         EXPECT_EQ(label->textSettings().family, c.family) << label->name();
-        EXPECT_FALSE(label->styledSettings());
     }
-    // Label5 is always 12 and black.
-    EXPECT_EQ(f.label5.textSettings().size, 12);
-    EXPECT_EQ(f.label5.textSettings().color, 0xFF000000u);
-    EXPECT_EQ(f.label3.textSettings().verticalAlignment, VerticalAlignment::Top);
-    EXPECT_EQ(f.label4.textSettings().verticalAlignment, VerticalAlignment::Center);
+    // summaryLabel is always 12 and black.
+    EXPECT_EQ(f.summaryLabel.textSettings().size, 12);
+    EXPECT_EQ(f.summaryLabel.textSettings().color, 0xFF000000u);
+    EXPECT_EQ(f.itemsLabel.textSettings().verticalAlignment, VerticalAlignment::Top);
+    EXPECT_EQ(f.totalLabel.textSettings().verticalAlignment, VerticalAlignment::Center);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,31 +208,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StyleCase{"Defaults", {}, 1, 1, 0xFF000000, 0xFF000000, u""},
         StyleCase{"RedAndWhite",
-                  {.colorText = 10,
-                   .colorItogo = 16,
-                   .sizeText = 30,
-                   .sizeItogo = 48,
-                   .nameFont = u"DejaVu Serif"},
+                  {.itemsColour = 10,
+                   .totalColour = 16,
+                   .itemsSize = 30,
+                   .totalSize = 48,
+                   .fontFamily = u"DejaVu Serif"},
                   30,
                   48,
                   0xFFFF0000,
                   0xFFFFFFFF,
                   u"DejaVu Serif"},
         StyleCase{"SizesClamped",
-                  {.sizeText = -4, .sizeItogo = 600, .nameFont = u"1"},
+                  {.itemsSize = -4, .totalSize = 600, .fontFamily = u"1"},
                   1,
                   512,
                   0xFF000000,
                   0xFF000000,
                   std::nullopt},
         StyleCase{"CodeSeventeenKeepsBlack",
-                  {.colorText = 17, .colorItogo = 0, .nameFont = u" 1"},
+                  {.itemsColour = 17, .totalColour = 0, .fontFamily = u" 1"},
                   1,
                   1,
                   0xFF000000,
                   0xFF000000,
                   u" 1"},
-        StyleCase{"Maroon", {.colorText = 2, .colorItogo = 1}, 1, 1, 0xFF800000, 0xFF000000, u""}),
+        StyleCase{
+            "Maroon", {.itemsColour = 2, .totalColour = 1}, 1, 1, 0xFF800000, 0xFF000000, u""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -16,7 +16,7 @@ class ProductPicture : public DisplayFixture {
         fs.put(u"img2\\milk.png", FakePictureDecoder::picture(kProduct));
         fs.put(u"img2\\dairy\\cheese.jpg", FakePictureDecoder::picture(kOther));
         fs.put(u"secret.png", FakePictureDecoder::picture(kOther));
-        writeSettings({.intervalFile = 10, .reklama = 1});
+        writeSettings({.slideSeconds = 10, .showAds = 1});
         startDisplay();
         clock.advance(1500);
     }
@@ -29,27 +29,27 @@ class ProductPicture : public DisplayFixture {
 TEST_F(ProductPicture, ShowsTheNamedPictureAndRestartsTheSlideshowCountdown) {
     drop(u"vivod.txt", "A\r\nT");
     dropProduct("milk.png\r\nignored second line");
-    EXPECT_EQ(colourOf(form().image1), kProduct);
-    EXPECT_TRUE(form().image1.visible());
+    EXPECT_EQ(colourOf(form().sidePicture), kProduct);
+    EXPECT_TRUE(form().sidePicture.visible());
     EXPECT_FALSE(fs.exists(u"tovar.txt"));
-    EXPECT_TRUE(form().memo4.lines().empty());
+    EXPECT_TRUE(form().productLines.lines().empty());
     clock.advance(9400);  // handled at 2000: no slideshow tick before 12000
-    EXPECT_EQ(colourOf(form().image1), kProduct);
+    EXPECT_EQ(colourOf(form().sidePicture), kProduct);
 }
 
 TEST_F(ProductPicture, SubFoldersWithBackslashes) {
     dropProduct("dairy\\cheese.jpg");
-    EXPECT_EQ(colourOf(form().image1), kOther);
+    EXPECT_EQ(colourOf(form().sidePicture), kOther);
 }
 
 TEST_F(ProductPicture, OnTheIdleScreenItLoadsIntoTheHiddenPicture) {
     dropProduct("milk.png");
-    EXPECT_FALSE(form().image1.visible());
-    EXPECT_EQ(colourOf(form().image1), kProduct);
+    EXPECT_FALSE(form().sidePicture.visible());
+    EXPECT_EQ(colourOf(form().sidePicture), kProduct);
     drop(u"vivod.txt", "A\r\nT");
     clock.advance(1000);
-    EXPECT_TRUE(form().image1.visible());
-    EXPECT_EQ(colourOf(form().image1), kProduct);
+    EXPECT_TRUE(form().sidePicture.visible());
+    EXPECT_EQ(colourOf(form().sidePicture), kProduct);
 }
 
 TEST_F(ProductPicture, FailuresLeaveThePictureAndTheCountdownAndDeleteTheFile) {
@@ -71,11 +71,11 @@ TEST_F(ProductPicture, FailuresLeaveThePictureAndTheCountdownAndDeleteTheFile) {
         clock.advance(1500);
         fs.put(u"img2\\notes.txt", FakePictureDecoder::picture(kOther));
         dropProduct(c.file);
-        EXPECT_EQ(colourOf(form().image1), 0u);
+        EXPECT_EQ(colourOf(form().sidePicture), 0u);
         EXPECT_FALSE(fs.exists(u"tovar.txt"));
         // The countdown was not restarted: the first slideshow tick still comes at 10 s.
         clock.advance(started + 10000 - clock.nowMs());
-        EXPECT_EQ(colourOf(form().image1), kAd);
+        EXPECT_EQ(colourOf(form().sidePicture), kAd);
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -95,8 +95,8 @@ TEST_F(ProductPicture, BothFilesAtOnceAreEachHandledByTheirPoll) {
     drop(u"vivod.txt", "A\r\nT");
     drop(u"tovar.txt", "milk.png");
     clock.advance(1000);
-    EXPECT_EQ(form().label4.text(), u"T");
-    EXPECT_EQ(colourOf(form().image1), kProduct);
+    EXPECT_EQ(form().totalLabel.text(), u"T");
+    EXPECT_EQ(colourOf(form().sidePicture), kProduct);
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
     EXPECT_FALSE(fs.exists(u"tovar.txt"));
 }

@@ -8,10 +8,12 @@ namespace {
 
 class ReceiptDisplay : public DisplayFixture {
   protected:
-    void SetUp() override { writeSettings({.reklama = 1, .textWidth = 1920, .textHeight = 1080}); }
+    void SetUp() override {
+        writeSettings({.showAds = 1, .windowWidth = 1920, .windowHeight = 1080});
+    }
     void startAndSettle() {
         startDisplay();
-        clock.advance(1500);  // past Timer3's first tick: the idle screen
+        clock.advance(1500);  // past idleReturnTimer's first tick: the idle screen
     }
     // Drops vivod.txt and lets the next poll take it.
     void dropReceipt(const std::string& bytes) {
@@ -23,10 +25,10 @@ class ReceiptDisplay : public DisplayFixture {
 struct FileCase {
     const char* name;
     std::string file;
-    std::u16string label3, label4, label5;
-    int label4Y;
-    bool timer3Enabled;
-    std::uint32_t timer3Interval;
+    std::u16string itemsLabel, totalLabel, summaryLabel;
+    int totalLabelY;
+    bool idleReturnTimerEnabled;
+    std::uint32_t idleReturnTimerInterval;
 };
 
 class ReceiptFileKinds : public ReceiptDisplay, public ::testing::WithParamInterface<FileCase> {};
@@ -34,26 +36,26 @@ class ReceiptFileKinds : public ReceiptDisplay, public ::testing::WithParamInter
 TEST_P(ReceiptFileKinds, ShowsTheFileAndDeletesIt) {
     const FileCase& c = GetParam();
     startAndSettle();
-    form().label5.setText(u"old summary");  // kept by a receipt, emptied by the others
+    form().summaryLabel.setText(u"old summary");  // kept by a receipt, emptied by the others
     dropReceipt(c.file);
-    Form1& f = form();
-    EXPECT_EQ(f.label3.text(), c.label3);
-    EXPECT_EQ(f.label4.text(), c.label4);
-    EXPECT_EQ(f.label5.text(), c.label5);
-    EXPECT_EQ(f.label4.bounds().y, c.label4Y);
-    EXPECT_EQ(f.label4.bounds().x, 990);
-    EXPECT_EQ(f.label3.bounds().y, 30);
-    EXPECT_EQ(f.timer3.enabled(), c.timer3Enabled);
-    EXPECT_EQ(f.timer3.interval(), c.timer3Interval);
-    EXPECT_EQ(state().fon, 2);
-    EXPECT_EQ(colourOf(f.image3), kSaleColour);
-    EXPECT_TRUE(f.image1.visible());
+    DisplayForm& f = form();
+    EXPECT_EQ(f.itemsLabel.text(), c.itemsLabel);
+    EXPECT_EQ(f.totalLabel.text(), c.totalLabel);
+    EXPECT_EQ(f.summaryLabel.text(), c.summaryLabel);
+    EXPECT_EQ(f.totalLabel.bounds().y, c.totalLabelY);
+    EXPECT_EQ(f.totalLabel.bounds().x, 990);
+    EXPECT_EQ(f.itemsLabel.bounds().y, 30);
+    EXPECT_EQ(f.idleReturnTimer.enabled(), c.idleReturnTimerEnabled);
+    EXPECT_EQ(f.idleReturnTimer.interval(), c.idleReturnTimerInterval);
+    EXPECT_EQ(state().backgroundShown, Background::sale);
+    EXPECT_EQ(colourOf(f.background), kSaleColour);
+    EXPECT_TRUE(f.sidePicture.visible());
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
-    EXPECT_TRUE(f.memo3.lines().empty());
+    EXPECT_TRUE(f.receiptLines.lines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Vivod, ReceiptFileKinds,
+    takeReceiptFile, ReceiptFileKinds,
     ::testing::Values(
         FileCase{"ItemsAndTotal", "A\r\nB\r\nT", u"\r\nA\r\nB", u"T", u"old summary", 980, false,
                  1000},
@@ -77,33 +79,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReceiptDisplay, EmptyFileSwitchesTheBackgroundAndKeepsTheTexts) {
     startAndSettle();
     dropReceipt("A\r\nT");
-    form().label4.setY(5);
+    form().totalLabel.setY(5);
     clock.advance(15000);
     dropReceipt("");
-    EXPECT_EQ(form().label3.text(), u"\r\nA");
-    EXPECT_EQ(form().label4.text(), u"T");
-    EXPECT_EQ(form().label4.bounds().y, 980);
+    EXPECT_EQ(form().itemsLabel.text(), u"\r\nA");
+    EXPECT_EQ(form().totalLabel.text(), u"T");
+    EXPECT_EQ(form().totalLabel.bounds().y, 980);
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
 }
 
 TEST_F(ReceiptDisplay, WithoutAdvertisingTheSidePictureStaysHidden) {
-    for (const int wid : {1365, 1367}) {
-        writeSettings({.reklama = 0, .textWidth = wid, .textHeight = 768});
+    for (const int width : {1365, 1367}) {
+        writeSettings({.showAds = 0, .windowWidth = width, .windowHeight = 768});
         startAndSettle();
         dropReceipt("A\r\nT");
-        EXPECT_FALSE(form().image1.visible());
-        EXPECT_EQ(form().label4.bounds().x, 70);
+        EXPECT_FALSE(form().sidePicture.visible());
+        EXPECT_EQ(form().totalLabel.bounds().x, 70);
     }
 }
 
 TEST_F(ReceiptDisplay, TotalMovesToHalfPlusThirty) {
-    for (const auto& [wid, x] : {std::pair{1365, 712}, std::pair{1367, 714}}) {
-        writeSettings({.reklama = 1, .textWidth = wid, .textHeight = 768});
+    for (const auto& [width, x] : {std::pair{1365, 712}, std::pair{1367, 714}}) {
+        writeSettings({.showAds = 1, .windowWidth = width, .windowHeight = 768});
         startAndSettle();
         dropReceipt("@\r\nS\r\nT");
-        EXPECT_EQ(form().label4.bounds(), (Rect{x, 568, half(wid) - 30, 73})) << wid;
+        EXPECT_EQ(form().totalLabel.bounds(), (Rect{x, 568, half(width) - 30, 73})) << width;
         dropReceipt("A\r\nT");
-        EXPECT_EQ(form().label4.bounds().y, 668);
+        EXPECT_EQ(form().totalLabel.bounds().y, 668);
     }
 }
 
@@ -112,15 +114,16 @@ TEST_F(ReceiptDisplay, SummaryReturnsToIdleAfterFifteenSeconds) {
     dropReceipt("A\r\nT");
     dropReceipt("@\r\nS\r\nT");  // handled at t = 3000, now 3500
     clock.advance(14400);
-    EXPECT_EQ(state().fon, 2);
+    EXPECT_EQ(state().backgroundShown, Background::sale);
     clock.advance(200);  // t = 18100
-    Form1& f = form();
-    EXPECT_EQ(state().fon, 1);
-    EXPECT_EQ(colourOf(f.image3), kIdleColour);
-    EXPECT_FALSE(f.image1.visible());
-    EXPECT_TRUE(f.label3.text().empty() && f.label4.text().empty() && f.label5.text().empty());
-    EXPECT_FALSE(f.timer3.enabled());
-    EXPECT_EQ(f.label4.bounds().y, 880);  // back-to-idle leaves the positions
+    DisplayForm& f = form();
+    EXPECT_EQ(state().backgroundShown, Background::idle);
+    EXPECT_EQ(colourOf(f.background), kIdleColour);
+    EXPECT_FALSE(f.sidePicture.visible());
+    EXPECT_TRUE(f.itemsLabel.text().empty() && f.totalLabel.text().empty() &&
+                f.summaryLabel.text().empty());
+    EXPECT_FALSE(f.idleReturnTimer.enabled());
+    EXPECT_EQ(f.totalLabel.bounds().y, 880);  // back-to-idle leaves the positions
 }
 
 TEST_F(ReceiptDisplay, ASecondSummaryDoesNotExtendTheCount) {
@@ -129,36 +132,37 @@ TEST_F(ReceiptDisplay, ASecondSummaryDoesNotExtendTheCount) {
     clock.advance(9000);
     dropReceipt("@\r\nT2");  // handled at t = 12000
     clock.advance(4400);     // t = 16900, 14.9 s after the first
-    EXPECT_EQ(state().fon, 2);
+    EXPECT_EQ(state().backgroundShown, Background::sale);
     clock.advance(200);  // t = 17100
-    EXPECT_EQ(state().fon, 1);
+    EXPECT_EQ(state().backgroundShown, Background::idle);
 }
 
 TEST_F(ReceiptDisplay, SummaryWithinTheFirstSecondStartsAFreshCount) {
     startDisplay();
     drop(u"vivod.txt", "@\r\nT");
-    clock.advance(1000);  // the poll at 1000 comes before Timer3's first tick
-    EXPECT_EQ(form().timer3.interval(), 15000u);
+    clock.advance(1000);  // the poll at 1000 comes before idleReturnTimer's first tick
+    EXPECT_EQ(form().idleReturnTimer.interval(), 15000u);
     clock.advance(14900);
-    EXPECT_EQ(form().label4.text(), u"T");
+    EXPECT_EQ(form().totalLabel.text(), u"T");
     clock.advance(200);
-    EXPECT_EQ(form().label4.text(), u"");
+    EXPECT_EQ(form().totalLabel.text(), u"");
 }
 
-TEST_F(ReceiptDisplay, AReceiptBeforeTimer3sFirstTickCancelsIt) {
+TEST_F(ReceiptDisplay, AReceiptBeforeIdleReturnTimersFirstTickCancelsIt) {
     startDisplay();
     drop(u"vivod.txt", "A\r\nT");
     clock.advance(5000);
-    EXPECT_EQ(form().label4.text(), u"T");
-    EXPECT_EQ(state().fon, 2);
+    EXPECT_EQ(form().totalLabel.text(), u"T");
+    EXPECT_EQ(state().backgroundShown, Background::sale);
 }
 
-TEST_F(ReceiptDisplay, ABareMarkerBeforeTimer3sFirstTickIsFollowedByIt) {
+TEST_F(ReceiptDisplay, ABareMarkerBeforeIdleReturnTimersFirstTickIsFollowedByIt) {
     startDisplay();
     drop(u"vivod.txt", "@");
     clock.advance(1000);
-    EXPECT_EQ(state().fon, 1);  // the tick right after it went back to idle
-    EXPECT_FALSE(form().image1.visible());
+    EXPECT_EQ(state().backgroundShown,
+              Background::idle);  // the tick right after it went back to idle
+    EXPECT_FALSE(form().sidePicture.visible());
 }
 
 TEST_F(ReceiptDisplay, AReceiptDuringASummaryStaysUp) {
@@ -166,9 +170,9 @@ TEST_F(ReceiptDisplay, AReceiptDuringASummaryStaysUp) {
     dropReceipt("@\r\nS\r\nT");
     dropReceipt("B\r\nT2");
     clock.advance(30000);
-    EXPECT_EQ(form().label3.text(), u"\r\nB");
-    EXPECT_EQ(form().label5.text(), u"\rS");
-    EXPECT_EQ(state().fon, 2);
+    EXPECT_EQ(form().itemsLabel.text(), u"\r\nB");
+    EXPECT_EQ(form().summaryLabel.text(), u"\rS");
+    EXPECT_EQ(state().backgroundShown, Background::sale);
 }
 
 TEST_F(ReceiptDisplay, AFileHeldByItsWriterWaitsForIt) {
@@ -177,12 +181,12 @@ TEST_F(ReceiptDisplay, AFileHeldByItsWriterWaitsForIt) {
     fs.holdForWriting(u"vivod.txt", true);
     clock.advance(3000);
     // The background switch comes before the read, so it happens; nothing else does.
-    EXPECT_EQ(state().fon, 2);
-    EXPECT_EQ(form().label4.text(), u"");
+    EXPECT_EQ(state().backgroundShown, Background::sale);
+    EXPECT_EQ(form().totalLabel.text(), u"");
     EXPECT_TRUE(fs.exists(u"vivod.txt"));
     fs.holdForWriting(u"vivod.txt", false);
     clock.advance(1000);
-    EXPECT_EQ(form().label4.text(), u"T");
+    EXPECT_EQ(form().totalLabel.text(), u"T");
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
 }
 
@@ -191,7 +195,7 @@ TEST_F(ReceiptDisplay, UndecodableFileIsDeletedAfterTheBackgroundSwitch) {
     dropReceipt("A\r\nT");
     clock.advance(15000);  // still the receipt
     dropReceipt("\xEF\xBB\xBF\xFF\xFE");
-    EXPECT_EQ(form().label4.text(), u"T");
+    EXPECT_EQ(form().totalLabel.text(), u"T");
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
 }
 
@@ -201,14 +205,14 @@ TEST_F(ReceiptDisplay, AnUndeletableFileIsShownAgainAtEveryPoll) {
     fs.forbidDeletion(u"vivod.txt", true);
     clock.advance(3000);
     EXPECT_EQ(fs.readCount(u"vivod.txt"), 3);
-    EXPECT_EQ(form().label4.text(), u"T");
+    EXPECT_EQ(form().totalLabel.text(), u"T");
 }
 
 TEST_F(ReceiptDisplay, ADirectoryNamedLikeTheFileIsNeverHandled) {
     startAndSettle();
     fs.makeDirectory(u"vivod.txt");
     clock.advance(3000);
-    EXPECT_EQ(state().fon, 1);
+    EXPECT_EQ(state().backgroundShown, Background::idle);
     EXPECT_EQ(fs.readCount(u"vivod.txt"), 0);
 }
 
@@ -218,10 +222,10 @@ TEST_F(ReceiptDisplay, ANewerFilePutInPlaceAfterTheReadIsShownNotDeleted) {
     drop(u"vivod.txt", "A\r\nT1");
     fs.afterNextRead(u"vivod.txt", [this] { fs.putText(u"vivod.txt", "A\r\nB\r\nT2"); });
     clock.advance(1000);
-    EXPECT_EQ(form().label4.text(), u"T1");
+    EXPECT_EQ(form().totalLabel.text(), u"T1");
     ASSERT_TRUE(fs.exists(u"vivod.txt"));
     clock.advance(1000);
-    EXPECT_EQ(form().label4.text(), u"T2");
+    EXPECT_EQ(form().totalLabel.text(), u"T2");
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
 }
 
@@ -236,15 +240,15 @@ TEST_F(ReceiptDisplay, WithoutTheSaleBackgroundTheSaleIsStillShown) {
         }
         startAndSettle();
         dropReceipt("A\r\nT");
-        EXPECT_EQ(form().label4.text(), u"T");
-        EXPECT_EQ(state().fon, 1);
-        EXPECT_EQ(colourOf(form().image3), kIdleColour);
+        EXPECT_EQ(form().totalLabel.text(), u"T");
+        EXPECT_EQ(state().backgroundShown, Background::idle);
+        EXPECT_EQ(colourOf(form().background), kIdleColour);
         EXPECT_FALSE(fs.exists(u"vivod.txt"));
         // Once bg2.jpg is back, the next file switches to it.
         fs.put(u"bg2.jpg", FakePictureDecoder::picture(kSaleColour));
         dropReceipt("A\r\nT2");
-        EXPECT_EQ(state().fon, 2);
-        EXPECT_EQ(colourOf(form().image3), kSaleColour);
+        EXPECT_EQ(state().backgroundShown, Background::sale);
+        EXPECT_EQ(colourOf(form().background), kSaleColour);
     }
 }
 
@@ -257,9 +261,9 @@ TEST_F(ReceiptDisplay, MissingIdleBackgroundAtTheReturnIsReportedAtEveryInterval
     EXPECT_EQ(boxes.boxes[0].caption, u"Error");
     EXPECT_EQ(boxes.boxes[0].text,
               u"Cannot open file \"/work/bg.jpg\". No such file or directory.");
-    EXPECT_EQ(state().fon, 2);
-    EXPECT_EQ(form().label4.text(), u"T");
-    EXPECT_TRUE(form().timer3.enabled());
+    EXPECT_EQ(state().backgroundShown, Background::sale);
+    EXPECT_EQ(form().totalLabel.text(), u"T");
+    EXPECT_TRUE(form().idleReturnTimer.enabled());
     clock.advance(15000);
     EXPECT_EQ(boxes.boxes.size(), 2u);
 }
@@ -272,8 +276,9 @@ TEST_F(ReceiptDisplay, AHugeReceiptIsShownWhole) {
     }
     file += "TOTAL";
     dropReceipt(file);
-    EXPECT_EQ(form().label4.text(), u"TOTAL");
-    EXPECT_EQ(std::count(form().label3.text().begin(), form().label3.text().end(), u'\n'), 100000);
+    EXPECT_EQ(form().totalLabel.text(), u"TOTAL");
+    EXPECT_EQ(std::count(form().itemsLabel.text().begin(), form().itemsLabel.text().end(), u'\n'),
+              100000);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 namespace cd {
 
 void PrintTo(const Settings& s, std::ostream* os) {
-    *os << "{IntervalFile=" << s.intervalFile << " ColorText=" << s.colorText
-        << " ColorItogo=" << s.colorItogo << " SizeText=" << s.sizeText
-        << " SizeItogo=" << s.sizeItogo << " Reklama=" << s.reklama << " Video=" << s.video
-        << " NameFont=\"" << toUtf8(s.nameFont) << "\" TextWidth=" << s.textWidth
-        << " TextHeight=" << s.textHeight << "}";
+    *os << "{IntervalFile=" << s.slideSeconds << " ColorText=" << s.itemsColour
+        << " ColorItogo=" << s.totalColour << " SizeText=" << s.itemsSize
+        << " SizeItogo=" << s.totalSize << " Reklama=" << s.showAds << " Video=" << s.idleVideo
+        << " NameFont=\"" << toUtf8(s.fontFamily) << "\" TextWidth=" << s.windowWidth
+        << " TextHeight=" << s.windowHeight << "}";
 }
 
 namespace {
@@ -40,13 +40,14 @@ Settings goodSettings() {
 Settings goodSettingsUpTo(int count) {
     const Settings good = goodSettings();
     Settings s;
-    std::int32_t Settings::*const numbers[] = {
-        &Settings::intervalFile, &Settings::colorText, &Settings::colorItogo, &Settings::sizeText,
-        &Settings::sizeItogo,    &Settings::reklama,   &Settings::video,      nullptr,
-        &Settings::textWidth,    &Settings::textHeight};
+    std::int32_t Settings::*const numbers[] = {&Settings::slideSeconds, &Settings::itemsColour,
+                                               &Settings::totalColour,  &Settings::itemsSize,
+                                               &Settings::totalSize,    &Settings::showAds,
+                                               &Settings::idleVideo,    nullptr,
+                                               &Settings::windowWidth,  &Settings::windowHeight};
     for (int i = 0; i < count; ++i) {
         if (numbers[i] == nullptr) {
-            s.nameFont = good.nameFont;
+            s.fontFamily = good.fontFamily;
         } else {
             s.*numbers[i] = good.*numbers[i];
         }
@@ -56,13 +57,13 @@ Settings goodSettingsUpTo(int count) {
 
 Settings withFont(std::u16string font) {
     Settings s = goodSettings();
-    s.nameFont = std::move(font);
+    s.fontFamily = std::move(font);
     return s;
 }
 
 Settings withIntervalFile(std::int32_t value) {
     Settings s = goodSettings();
-    s.intervalFile = value;
+    s.slideSeconds = value;
     return s;
 }
 
@@ -100,19 +101,19 @@ class SettingsFile : public ::testing::TestWithParam<SettingsCase> {
         if (file) {
             fs.putText(u"Settings.ini", *file);
         }
-        memo.append(u"left over from before");
-        return LoadSettings(fs, ansi, memo);
+        settingsLines.append(u"left over from before");
+        return loadSettings(fs, ansi, settingsLines);
     }
 
     test::MemoryFileSystem fs;
     test::Latin1CodePage ansi;
-    LineList memo;
+    LineList settingsLines;
 };
 
 TEST_P(SettingsFile, SetsTheValuesReadBeforeTheFirstFailure) {
     const SettingsCase& c = GetParam();
     EXPECT_EQ(load(c.file), c.expected);
-    EXPECT_EQ(memo.count(), 0u);
+    EXPECT_EQ(settingsLines.count(), 0u);
 }
 
 const SettingsCase kCases[] = {
@@ -143,7 +144,7 @@ const SettingsCase kCases[] = {
     {"LabelTooLongEndingInDigit", goodFileWith(4, "SizeItogo_140"),
      [] {
          Settings s = goodSettings();
-         s.sizeItogo = 140;
+         s.totalSize = 140;
          return s;
      }()},
     // A label one character too short: the value loses its first character.
@@ -199,15 +200,15 @@ Bytes utf16Bytes(std::u16string_view text, bool bigEndian) {
 class SettingsFileSystem : public ::testing::Test {
   protected:
     Settings load() {
-        memo.append(u"left over from before");
-        Settings s = LoadSettings(fs, ansi, memo);
-        EXPECT_EQ(memo.count(), 0u);
+        settingsLines.append(u"left over from before");
+        Settings s = loadSettings(fs, ansi, settingsLines);
+        EXPECT_EQ(settingsLines.count(), 0u);
         return s;
     }
 
     test::MemoryFileSystem fs;
     test::Latin1CodePage ansi;
-    LineList memo;
+    LineList settingsLines;
 };
 
 TEST_F(SettingsFileSystem, Utf16LittleEndianWithMark) {

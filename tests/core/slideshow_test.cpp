@@ -20,7 +20,7 @@ class Slideshow : public DisplayFixture {
         std::vector<std::uint32_t> seen;
         for (const std::int64_t t : times) {
             clock.advance(t - clock.nowMs());
-            seen.push_back(colourOf(form().image1));
+            seen.push_back(colourOf(form().sidePicture));
         }
         return seen;
     }
@@ -29,7 +29,7 @@ class Slideshow : public DisplayFixture {
 
 TEST_F(Slideshow, CyclesThroughThePicturesWithAnExtraTickAfterTheLast) {
     addAds({{u"c.jpg", kC}, {u"a.jpg", kA}, {u"b.jpg", kB}});
-    writeSettings({.intervalFile = 5, .reklama = 1});
+    writeSettings({.slideSeconds = 5, .showAds = 1});
     startDisplay();
     EXPECT_EQ(sideAt({4999, 5000, 10000, 15000, 20000, 25000, 30000}),
               (Colours{0, kA, kB, kC, kC, kA, kB}));
@@ -37,10 +37,10 @@ TEST_F(Slideshow, CyclesThroughThePicturesWithAnExtraTickAfterTheLast) {
 
 TEST_F(Slideshow, OnePictureIsLoadedAgainEverySecondTick) {
     addAds({{u"a.jpg", kA}});
-    writeSettings({.intervalFile = 1});
+    writeSettings({.slideSeconds = 1});
     startDisplay();
     clock.advance(1000);
-    EXPECT_EQ(colourOf(form().image1), kA);
+    EXPECT_EQ(colourOf(form().sidePicture), kA);
     const int readsAfterFirst = static_cast<int>(decoder.shownAtHints.size());
     clock.advance(1000);  // back to slot 0
     EXPECT_EQ(static_cast<int>(decoder.shownAtHints.size()), readsAfterFirst);
@@ -58,12 +58,13 @@ TEST_F(Slideshow, TableTakesMatchingEntriesSortedByNameWithoutRegardToCase) {
     fs.makeDirectory(u"img\\x.jpg");
     fs.put(u"img2\\q.jpg", FakePictureDecoder::picture(kA));
     startDisplay();
-    EXPECT_EQ(state().n, 5);
-    EXPECT_EQ(form().memo1.lines(), (std::vector<std::u16string>{u".hidden.jpg", u"apple.Jpg",
-                                                                 u"P1.JPG", u"x.jpg", u"Zed.jpg"}));
-    EXPECT_EQ(state().mass[0], u"img\\.hidden.jpg");
-    EXPECT_EQ(state().mass[4], u"img\\Zed.jpg");
-    EXPECT_EQ(state().mass[5], u"");
+    EXPECT_EQ(state().slideCount, 5);
+    EXPECT_EQ(form().slideNames.lines(),
+              (std::vector<std::u16string>{u".hidden.jpg", u"apple.Jpg", u"P1.JPG", u"x.jpg",
+                                           u"Zed.jpg"}));
+    EXPECT_EQ(state().slides[0], u"img\\.hidden.jpg");
+    EXPECT_EQ(state().slides[4], u"img\\Zed.jpg");
+    EXPECT_EQ(state().slides[5], u"");
 }
 
 TEST_F(Slideshow, MoreThanAHundredAndOnePicturesFillTheTable) {
@@ -73,18 +74,18 @@ TEST_F(Slideshow, MoreThanAHundredAndOnePicturesFillTheTable) {
         fs.put(u"img\\" + fromUtf8(name),
                FakePictureDecoder::picture(0xFF000000u + static_cast<std::uint32_t>(i)));
     }
-    writeSettings({.intervalFile = 1});
+    writeSettings({.slideSeconds = 1});
     startDisplay();
-    EXPECT_EQ(state().n, 101);
-    EXPECT_EQ(state().mass[100], u"img\\ad100.jpg");
+    EXPECT_EQ(state().slideCount, 101);
+    EXPECT_EQ(state().slides[100], u"img\\ad100.jpg");
     // 101 pictures: a cycle is 102 ticks.
     clock.advance(101 * 1000);
-    EXPECT_EQ(colourOf(form().image1), 0xFF000000u + 100);
-    EXPECT_EQ(state().i1, 101);
+    EXPECT_EQ(colourOf(form().sidePicture), 0xFF000000u + 100);
+    EXPECT_EQ(state().nextSlide, 101);
     clock.advance(1000);
-    EXPECT_EQ(state().i1, 0);
+    EXPECT_EQ(state().nextSlide, 0);
     clock.advance(1000);
-    EXPECT_EQ(colourOf(form().image1), 0xFF000000u);
+    EXPECT_EQ(colourOf(form().sidePicture), 0xFF000000u);
 }
 
 TEST_F(Slideshow, NoFolderOrNoIntervalNeverChangesTheSidePicture) {
@@ -100,10 +101,10 @@ TEST_F(Slideshow, NoFolderOrNoIntervalNeverChangesTheSidePicture) {
         if (c.pictures) {
             addAds({{u"a.jpg", kA}});
         }
-        writeSettings({.intervalFile = c.interval});
+        writeSettings({.slideSeconds = c.interval});
         startDisplay();
         clock.advance(60000);
-        EXPECT_EQ(colourOf(form().image1), 0u);
+        EXPECT_EQ(colourOf(form().sidePicture), 0u);
         EXPECT_TRUE(boxes.boxes.empty());
         fs.erase(u"img\\a.jpg");
     }
@@ -111,25 +112,25 @@ TEST_F(Slideshow, NoFolderOrNoIntervalNeverChangesTheSidePicture) {
 
 TEST_F(Slideshow, NegativeIntervalDisablesTheTimerAtEveryEnabling) {
     addAds({{u"a.jpg", kA}});
-    writeSettings({.intervalFile = -5, .reklama = 1});
+    writeSettings({.slideSeconds = -5, .showAds = 1});
     startDisplay();
-    EXPECT_FALSE(form().timer1.enabled());
+    EXPECT_FALSE(form().slideshowTimer.enabled());
     fs.put(u"img2\\p.jpg", FakePictureDecoder::picture(kP));
     drop(u"tovar.txt", "p.jpg");
     clock.advance(1000);
-    EXPECT_EQ(colourOf(form().image1), kP);
-    EXPECT_FALSE(form().timer1.enabled());
+    EXPECT_EQ(colourOf(form().sidePicture), kP);
+    EXPECT_FALSE(form().slideshowTimer.enabled());
 }
 
 TEST_F(Slideshow, AFailingSlotIsReportedAtEveryTickAndStaysPut) {
     addAds({{u"a.jpg", kA}, {u"b.jpg", kB}});
     fs.makeDirectory(u"img\\c.jpg");
-    writeSettings({.intervalFile = 1, .reklama = 1});
+    writeSettings({.slideSeconds = 1, .showAds = 1});
     startDisplay();
     fs.erase(u"img\\b.jpg");  // deleted after start-up
     clock.advance(4000);
-    EXPECT_EQ(colourOf(form().image1), kA);
-    EXPECT_EQ(state().i1, 1);
+    EXPECT_EQ(colourOf(form().sidePicture), kA);
+    EXPECT_EQ(state().nextSlide, 1);
     ASSERT_EQ(boxes.boxes.size(), 3u);  // each box was dismissed before the next tick
     for (const auto& box : boxes.boxes) {
         EXPECT_EQ(box.caption, u"Error");
@@ -139,7 +140,7 @@ TEST_F(Slideshow, AFailingSlotIsReportedAtEveryTickAndStaysPut) {
 
 TEST_F(Slideshow, RepeatedFailuresWhileABoxIsOpenCountInThatBox) {
     fs.makeDirectory(u"img\\x.jpg");
-    writeSettings({.intervalFile = 1});
+    writeSettings({.slideSeconds = 1});
     startDisplay();
     int nested = 0;
     boxes.whileOpen = [&] {
@@ -158,30 +159,30 @@ TEST_F(Slideshow, RepeatedFailuresWhileABoxIsOpenCountInThatBox) {
 TEST_F(Slideshow, AProductPictureHoldsAFullIntervalThenTheDueSlotFollows) {
     addAds({{u"a.jpg", kA}, {u"b.jpg", kB}, {u"c.jpg", kC}});
     fs.put(u"img2\\p.png", FakePictureDecoder::picture(kP));
-    writeSettings({.intervalFile = 5, .reklama = 1});
+    writeSettings({.slideSeconds = 5, .showAds = 1});
     startDisplay();
     clock.advance(5500);  // a shown at 5000
     drop(u"tovar.txt", "p.png");
-    clock.advance(500);  // tovar.txt handled at 6000: Timer1 restarts, next tick at 11000
-    EXPECT_EQ(colourOf(form().image1), kP);
+    clock.advance(500);  // tovar.txt handled at 6000: slideshowTimer restarts, next tick at 11000
+    EXPECT_EQ(colourOf(form().sidePicture), kP);
     clock.advance(4900);  // 10900: no slideshow tick at 10000
-    EXPECT_EQ(colourOf(form().image1), kP);
+    EXPECT_EQ(colourOf(form().sidePicture), kP);
     clock.advance(100);
-    EXPECT_EQ(colourOf(form().image1), kB);  // the slot that was due, not the first
+    EXPECT_EQ(colourOf(form().sidePicture), kB);  // the slot that was due, not the first
 }
 
 TEST_F(Slideshow, AProductPictureAfterTheLastSlotStaysTwoIntervals) {
     addAds({{u"a.jpg", kA}});
     fs.put(u"img2\\p.png", FakePictureDecoder::picture(kP));
-    writeSettings({.intervalFile = 5, .reklama = 1});
+    writeSettings({.slideSeconds = 5, .showAds = 1});
     startDisplay();
-    clock.advance(5000);  // a shown, i1 = 1 = n
+    clock.advance(5000);  // a shown, nextSlide = 1 = slideCount
     drop(u"tovar.txt", "p.png");
     clock.advance(1000);  // product at 6000
     clock.advance(5000);  // 11000: the tick only returns to slot 0
-    EXPECT_EQ(colourOf(form().image1), kP);
+    EXPECT_EQ(colourOf(form().sidePicture), kP);
     clock.advance(5000);  // 16000
-    EXPECT_EQ(colourOf(form().image1), kA);
+    EXPECT_EQ(colourOf(form().sidePicture), kA);
 }
 
 }  // namespace

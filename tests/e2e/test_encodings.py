@@ -22,17 +22,17 @@ from harness import Geometry, count_colour, wait_for
 from workdir import DESKTOP, Settings, drop, drop_text, make_workdir, quadrant_probes
 
 SCREEN = (1024, 768)
-WID, HIG = SCREEN
+WIDTH, HEIGHT = SCREEN
 HALF = 512
 # Reklama 0: the texts start at X 70.
-LABEL3 = Geometry(70, 30, HALF - 30, HIG - 120)
-LABEL4 = Geometry(70, HIG - 100, HALF - 30, 73)
+ITEMS_LABEL = Geometry(70, 30, HALF - 30, HEIGHT - 120)
+TOTAL_LABEL = Geometry(70, HEIGHT - 100, HALF - 30, 73)
 RED, BLUE = (255, 0, 0), (0, 0, 255)
 TEXT_TOLERANCE = 40
 
 # A family named outright, so that no locale-dependent default face can creep in.
 SETTINGS = Settings(interval_file=0, color_text=10, color_itogo=13, size_text=30,
-                    size_itogo=44, reklama=0, video=0, name_font="DejaVu Sans")
+                    size_itogo=44, showAds=0, video=0, name_font="DejaVu Sans")
 
 RECEIPT = ["Молоко 3,2% 1 л        89,90", "Хлеб бородинский       54,00",
            "Сыр Российский 0,3 кг  215,40", "ИТОГО: 359,30 руб."]
@@ -45,13 +45,13 @@ assert not CP1251.startswith((b"\xef\xbb\xbf", b"\xff\xfe", b"\xfe\xff"))
 
 @dataclass(frozen=True)
 class Shown:
-    label3: Image.Image
-    label4: Image.Image
+    itemsLabel: Image.Image
+    totalLabel: Image.Image
 
 
 def _texts_present(session) -> tuple[int, int]:
-    return (count_colour(session.grab(LABEL3), RED, TEXT_TOLERANCE),
-            count_colour(session.grab(LABEL4), BLUE, TEXT_TOLERANCE))
+    return (count_colour(session.grab(ITEMS_LABEL), RED, TEXT_TOLERANCE),
+            count_colour(session.grab(TOTAL_LABEL), BLUE, TEXT_TOLERANCE))
 
 
 def _show(session, program, name: str, data: bytes) -> Shown:
@@ -68,14 +68,14 @@ def _show(session, program, name: str, data: bytes) -> Shown:
     last: list[Optional[tuple[bytes, bytes]]] = [None]
 
     def settled():
-        now = (session.grab(LABEL3).tobytes(), session.grab(LABEL4).tobytes())
+        now = (session.grab(ITEMS_LABEL).tobytes(), session.grab(TOTAL_LABEL).tobytes())
         steady = now == last[0]
         last[0] = now
         present = _texts_present(session)
         return steady and min(present) > 100, present
 
     wait_for(f"the {name} receipt drawn and steady", settled, timeout=1.5, interval=0.15)
-    shown = Shown(session.grab(LABEL3), session.grab(LABEL4))
+    shown = Shown(session.grab(ITEMS_LABEL), session.grab(TOTAL_LABEL))
     session.screenshot(name)
     return shown
 
@@ -135,8 +135,8 @@ def _differing_pixels(a: Image.Image, b: Image.Image) -> int:
 
 
 def _text_pixels(shown: Shown) -> int:
-    return (count_colour(shown.label3, RED, TEXT_TOLERANCE) +
-            count_colour(shown.label4, BLUE, TEXT_TOLERANCE))
+    return (count_colour(shown.itemsLabel, RED, TEXT_TOLERANCE) +
+            count_colour(shown.totalLabel, BLUE, TEXT_TOLERANCE))
 
 
 @dataclass(frozen=True)
@@ -161,8 +161,8 @@ def test_receipt_text_against_the_utf8_reference(case, request, utf8_run):
     shown = request.getfixturevalue(case.run)[case.drop]
     text = _text_pixels(reference)
     assert text > 1000, f"the reference shows hardly any text ({text} pixels)"
-    differing = (_differing_pixels(shown.label3, reference.label3) +
-                 _differing_pixels(shown.label4, reference.label4))
+    differing = (_differing_pixels(shown.itemsLabel, reference.itemsLabel) +
+                 _differing_pixels(shown.totalLabel, reference.totalLabel))
     if case.like_reference:
         assert differing <= text // 100, \
             f"{differing} pixels differ from the reference, which has {text} text pixels"

@@ -14,10 +14,10 @@ from workdir import (BG2, BG_QUADRANTS, Settings, drop, drop_text, make_colour_v
                      make_workdir)
 
 SCREEN = (1024, 768)
-WID, HIG = SCREEN
+WIDTH, HEIGHT = SCREEN
 VIDEO_SIZE = (640, 360)
 # Video smaller than the window: its own size, centred.
-VIDEO = Geometry((WID - 640) // 2, (HIG - 360) // 2, *VIDEO_SIZE)
+VIDEO = Geometry((WIDTH - 640) // 2, (HEIGHT - 360) // 2, *VIDEO_SIZE)
 SEGMENT = 2.0
 COLOURS = {"first": (250, 250, 250), "second": (0, 255, 0), "third": (255, 0, 255)}
 NAMED = {**COLOURS, "bg": BG_QUADRANTS[0], "bg2": BG2}
@@ -25,7 +25,7 @@ NAMED = {**COLOURS, "bg": BG_QUADRANTS[0], "bg2": BG2}
 PROBE = (VIDEO.x + VIDEO.width // 2 - 40, VIDEO.y + VIDEO.height // 2 - 30)
 TIMING = 0.35  # how far an observed change may stray from when it was due
 
-SETTINGS = Settings(interval_file=0, reklama=0, video=1)
+SETTINGS = Settings(interval_file=0, showAds=0, video=1)
 
 
 def _names(changes):

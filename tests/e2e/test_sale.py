@@ -9,12 +9,12 @@ from harness import TIME_SCALE, Geometry, colour_box, count_colour, wait_for
 from workdir import BG2, Settings, drop, drop_text, make_workdir, quadrant_probes
 
 SCREEN = (1024, 768)
-WID, HIG = SCREEN
+WIDTH, HEIGHT = SCREEN
 HALF = 512  # 1024 / 2
-WINDOW = Geometry(0, 0, WID, HIG)
+WINDOW = Geometry(0, 0, WIDTH, HEIGHT)
 
 RED, BLUE = (255, 0, 0), (0, 0, 255)
-DARK, DARK_TOLERANCE = (40, 40, 40), 45  # Label5's small black text, smoothed into bg2.jpg
+DARK, DARK_TOLERANCE = (40, 40, 40), 45  # summaryLabel's small black text, smoothed into bg2.jpg
 AD = (240, 240, 240)  # img/ad1.jpg of make_workdir
 PRODUCT = (255, 0, 255)  # img2/product1.png of make_workdir
 TEXT_TOLERANCE = 40  # pure text colour inside the strokes; far from every picture colour
@@ -22,15 +22,15 @@ SIZE_TEXT, SIZE_ITOGO = 28, 48
 INTERVAL = 3
 
 SETTINGS = Settings(interval_file=INTERVAL, color_text=10, color_itogo=13, size_text=SIZE_TEXT,
-                    size_itogo=SIZE_ITOGO, reklama=1, video=0)
+                    size_itogo=SIZE_ITOGO, showAds=1, video=0)
 
 # Where the layout puts the texts and the side picture on a 1024 x 768 window.
-LABEL3 = Geometry(HALF + 30, 30, HALF - 30, HIG - 120)
-LABEL4 = Geometry(HALF + 30, HIG - 100, HALF - 30, 73)
-LABEL4_RAISED = Geometry(HALF + 30, HIG - 200, HALF - 30, 73)
-LABEL5 = Geometry(HALF + 30, HIG - 170, 425, 17)
-SIDE = (HALF // 2, HIG // 2)  # middle of the side picture, the left half
-BACKGROUND_SPOT = (WID - 20, HIG // 2)  # right half, beside every text
+ITEMS_LABEL = Geometry(HALF + 30, 30, HALF - 30, HEIGHT - 120)
+TOTAL_LABEL = Geometry(HALF + 30, HEIGHT - 100, HALF - 30, 73)
+TOTAL_LABEL_RAISED = Geometry(HALF + 30, HEIGHT - 200, HALF - 30, 73)
+SUMMARY_LABEL = Geometry(HALF + 30, HEIGHT - 170, 425, 17)
+SIDE = (HALF // 2, HEIGHT // 2)  # middle of the side picture, the left half
+BACKGROUND_SPOT = (WIDTH - 20, HEIGHT // 2)  # right half, beside every text
 
 RECEIPT = ["Milk 1 l         1.20", "Rye bread        0.90", "TOTAL 2.10"]
 SUMMARY = ["@", "Paid by card", "Thank you", "PAID 2.10"]
@@ -56,39 +56,39 @@ def _started(x, work, launch, **kwargs):
     make_workdir(work, SETTINGS, **kwargs)
     program = launch(session, work)
     program.wait_geometry(program.main_window(), WINDOW)
-    session.wait_for_colours("the idle screen: bg.jpg", quadrant_probes(0, 0, WID, HIG))
+    session.wait_for_colours("the idle screen: bg.jpg", quadrant_probes(0, 0, WIDTH, HEIGHT))
     return session, program
 
 
 def _text_pixels(session):
-    return {"red in Label3": _count(session, LABEL3, RED),
+    return {"red in itemsLabel": _count(session, ITEMS_LABEL, RED),
             "blue anywhere": _count(session, WINDOW, BLUE),
-            "black in Label5": _dark(session, LABEL5)}
+            "black in summaryLabel": _dark(session, SUMMARY_LABEL)}
 
 
 def test_a_whole_sale(x, work, launch):
     session, program = _started(x, work, launch, ads=1, products=1)
-    assert _text_pixels(session) == {"red in Label3": 0, "blue anywhere": 0,
-                                    "black in Label5": 0}
+    assert _text_pixels(session) == {"red in itemsLabel": 0, "blue anywhere": 0,
+                                    "black in summaryLabel": 0}
     session.screenshot("idle")
 
-    # The first item: bg2.jpg, items in red in Label3, the total in blue in Label4.
+    # The first item: bg2.jpg, items in red in itemsLabel, the total in blue in totalLabel.
     drop(work, "vivod.txt", drop_text(RECEIPT))
     program.wait_taken("vivod.txt")
     session.wait_for_colours("the receipt screen: bg2.jpg", [(*BACKGROUND_SPOT, BG2)], timeout=2)
-    wait_for("item text in Label3 and the total in Label4",
-             lambda: (_count(session, LABEL3, RED) > 200 and _count(session, LABEL4, BLUE) > 200,
+    wait_for("item text in itemsLabel and the total in totalLabel",
+             lambda: (_count(session, ITEMS_LABEL, RED) > 200 and _count(session, TOTAL_LABEL, BLUE) > 200,
                       _text_pixels(session)), timeout=2)
     items = _box(session, WINDOW, RED)
-    assert LABEL3.contains(items[0], items[1]) and LABEL3.contains(items[2] - 1, items[3] - 1), \
-        f"red text at {items}, outside Label3 {LABEL3}"
+    assert ITEMS_LABEL.contains(items[0], items[1]) and ITEMS_LABEL.contains(items[2] - 1, items[3] - 1), \
+        f"red text at {items}, outside itemsLabel {ITEMS_LABEL}"
     # The item text begins with a line break: the first row stays empty.
-    assert items[1] >= LABEL3.y + SIZE_TEXT, f"the first item line is on the first row: {items}"
+    assert items[1] >= ITEMS_LABEL.y + SIZE_TEXT, f"the first item line is on the first row: {items}"
     # Two item lines: the red text spans about two rows, not one and not three.
     assert SIZE_TEXT < items[3] - items[1] < 3 * SIZE_TEXT, f"red text rows: {items}"
     total = _box(session, WINDOW, BLUE)
-    assert LABEL4.contains(total[0], total[1]) and LABEL4.contains(total[2] - 1, total[3] - 1), \
-        f"blue text at {total}, outside Label4 {LABEL4}"
+    assert TOTAL_LABEL.contains(total[0], total[1]) and TOTAL_LABEL.contains(total[2] - 1, total[3] - 1), \
+        f"blue text at {total}, outside totalLabel {TOTAL_LABEL}"
     # With Reklama 1 the side picture is shown: the slideshow's picture comes at its first tick.
     session.wait_for_colours("the slideshow picture in the left half", [(*SIDE, AD)],
                              timeout=INTERVAL + 1.5)
@@ -99,40 +99,40 @@ def test_a_whole_sale(x, work, launch):
     program.wait_taken("tovar.txt")
     session.wait_for_colours("the product picture in the left half", [(*SIDE, PRODUCT)],
                              timeout=0.5)
-    assert _count(session, LABEL3, RED) > 200, "the item text went away with the product"
+    assert _count(session, ITEMS_LABEL, RED) > 200, "the item text went away with the product"
     session.screenshot("product")
 
-    # Payment: the summary lines go to Label5, the last line to Label4 raised by 100 pixels.
-    # The summary text begins with a break, so the 17-pixel Label5 shows its empty first row
+    # Payment: the summary lines go to summaryLabel, the last line to totalLabel raised by 100 pixels.
+    # The summary text begins with a break, so the 17-pixel summaryLabel shows its empty first row
     # cut off with an ellipsis.
     drop(work, "vivod.txt", drop_text(SUMMARY))
     program.wait_taken("vivod.txt")
     summary_at = time.monotonic()
 
     def summary_seen():
-        seen = {"red in Label3": _count(session, LABEL3, RED),
-                "blue in raised Label4": _count(session, LABEL4_RAISED, BLUE),
-                "blue in Label4's place": _count(session, Geometry(0, LABEL4.y + 10, WID, 63),
+        seen = {"red in itemsLabel": _count(session, ITEMS_LABEL, RED),
+                "blue in raised totalLabel": _count(session, TOTAL_LABEL_RAISED, BLUE),
+                "blue in totalLabel's place": _count(session, Geometry(0, TOTAL_LABEL.y + 10, WIDTH, 63),
                                                  BLUE),
-                "black in Label5": _dark(session, LABEL5)}
-        ok = (seen["red in Label3"] == 0 and seen["blue in raised Label4"] > 200 and
-              seen["blue in Label4's place"] == 0 and seen["black in Label5"] > 0)
+                "black in summaryLabel": _dark(session, SUMMARY_LABEL)}
+        ok = (seen["red in itemsLabel"] == 0 and seen["blue in raised totalLabel"] > 200 and
+              seen["blue in totalLabel's place"] == 0 and seen["black in summaryLabel"] > 0)
         return ok, seen
 
     wait_for("the summary screen", summary_seen, timeout=1)
     total = _box(session, WINDOW, BLUE)
-    assert LABEL4_RAISED.contains(total[0], total[1]), f"blue text at {total}"
+    assert TOTAL_LABEL_RAISED.contains(total[0], total[1]), f"blue text at {total}"
     session.wait_for_colours("bg2.jpg behind the summary", [(*BACKGROUND_SPOT, BG2)], timeout=0)
     session.screenshot("summary")
 
     # Fifteen seconds later: the idle screen, with the side picture hidden and no texts.
-    session.wait_for_colours("the idle screen again", quadrant_probes(0, 0, WID, HIG),
+    session.wait_for_colours("the idle screen again", quadrant_probes(0, 0, WIDTH, HEIGHT),
                              timeout=15 + 2)
     back_after = time.monotonic() - summary_at
     assert 14.0 <= back_after <= 15 + 1.5 * TIME_SCALE, \
         f"the idle screen came back {back_after:.1f} s after the summary"
-    assert _text_pixels(session) == {"red in Label3": 0, "blue anywhere": 0,
-                                    "black in Label5": 0}
+    assert _text_pixels(session) == {"red in itemsLabel": 0, "blue anywhere": 0,
+                                    "black in summaryLabel": 0}
     session.screenshot("idle-again")
 
 
@@ -152,9 +152,9 @@ def test_a_file_still_being_written_waits_for_its_writer(x, work, launch):
     session, program = _started(x, work, launch)
     drop(work, "vivod.txt", drop_text(["Tea   1.50", "TOTAL 1.50"]))
     program.wait_taken("vivod.txt")
-    wait_for("the first receipt", lambda: (_box(session, LABEL3, RED) is not None, None),
+    wait_for("the first receipt", lambda: (_box(session, ITEMS_LABEL, RED) is not None, None),
              timeout=2)
-    first = _box(session, LABEL3, RED)
+    first = _box(session, ITEMS_LABEL, RED)
 
     # Another process writes five item lines but keeps the file open for three seconds.
     data = drop_text(["Coffee 2.00", "Sugar  0.40", "Cream  0.80", "Cake   3.10",
@@ -168,7 +168,7 @@ def test_a_file_still_being_written_waits_for_its_writer(x, work, launch):
         held_until = time.monotonic() + 3.0
         while time.monotonic() < held_until:
             assert (work / "vivod.txt").exists(), "the file was deleted while being written"
-            shown = _box(session, LABEL3, RED)
+            shown = _box(session, ITEMS_LABEL, RED)
             assert shown == first, f"the screen changed while the file was written: {shown}"
             time.sleep(0.1)
         session.screenshot("while-held")
@@ -183,8 +183,8 @@ def test_a_file_still_being_written_waits_for_its_writer(x, work, launch):
     # The first poll after the close takes it.
     program.wait_taken("vivod.txt", timeout=1.5)
     wait_for("the second receipt, five item lines",
-             lambda: ((_box(session, LABEL3, RED) or first)[3] > first[3] + 3 * SIZE_TEXT,
-                      _box(session, LABEL3, RED)), timeout=1)
+             lambda: ((_box(session, ITEMS_LABEL, RED) or first)[3] > first[3] + 3 * SIZE_TEXT,
+                      _box(session, ITEMS_LABEL, RED)), timeout=1)
     assert time.monotonic() - closed_at <= 1.0 + 0.5 * TIME_SCALE
     session.screenshot("after-close")
 
@@ -198,7 +198,7 @@ def test_a_directory_named_vivod_txt_is_left_alone(x, work, launch):
     # Three polls: a directory taken for a drop file would at least switch to bg2.jpg.
     watch_until = time.monotonic() + 3.2
     while time.monotonic() < watch_until:
-        session.wait_for_colours("still the idle screen", quadrant_probes(0, 0, WID, HIG),
+        session.wait_for_colours("still the idle screen", quadrant_probes(0, 0, WIDTH, HEIGHT),
                                  timeout=0)
         time.sleep(0.1)
     assert (folder / "inside.txt").read_text() == "kept"
@@ -213,5 +213,5 @@ def test_a_directory_named_vivod_txt_is_left_alone(x, work, launch):
     folder.rmdir()
     program.send("receipt", "--total", RECEIPT[-1], *RECEIPT[:-1], timeout=2)
     session.wait_for_colours("the receipt screen", [(*BACKGROUND_SPOT, BG2)], timeout=1)
-    wait_for("the item text", lambda: (_count(session, LABEL3, RED) > 200, None), timeout=1)
+    wait_for("the item text", lambda: (_count(session, ITEMS_LABEL, RED) > 200, None), timeout=1)
     session.screenshot("receipt-after")

@@ -5,10 +5,10 @@ from harness import Geometry
 from workdir import BG2, Settings, drop, drop_text, make_workdir, solid
 
 SCREEN = (1024, 768)
-WID, HIG = SCREEN
+WIDTH, HEIGHT = SCREEN
 INTERVAL = 2.0
-SIDE = (WID // 4, HIG // 2)
-SIDE_EDGES = [(8, 8), (WID // 2 - 8, HIG - 8)]  # the picture is stretched over the whole half
+SIDE = (WIDTH // 4, HEIGHT // 2)
+SIDE_EDGES = [(8, 8), (WIDTH // 2 - 8, HEIGHT - 8)]  # the picture is stretched over the whole half
 
 # Sorted without regard to case: a, B, c (a case-sensitive sort would put B first).
 PICTURES = {"a": ("a.jpg", (250, 250, 250)), "B": ("B.JPG", (10, 10, 10)),
@@ -27,7 +27,7 @@ def _when(changes, name):
 
 def test_slideshow_order_interval_and_product_hold(x, work, launch):
     session = x.one_screen(*SCREEN)
-    make_workdir(work, Settings(interval_file=int(INTERVAL), reklama=1, video=0), ads=0,
+    make_workdir(work, Settings(interval_file=int(INTERVAL), showAds=1, video=0), ads=0,
                  products=0)
     for file_name, colour in PICTURES.values():
         solid(work / "img" / file_name, colour)

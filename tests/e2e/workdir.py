@@ -82,7 +82,7 @@ class Settings:
     color_itogo: Value = 12
     size_text: Value = 28
     size_itogo: Value = 48
-    reklama: Value = 1
+    showAds: Value = 1
     video: Value = 0
     name_font: Value = "1"
     text_width: Value = 0

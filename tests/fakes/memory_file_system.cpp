@@ -81,7 +81,7 @@ SharedRead MemoryFileSystem::readShared(const std::u16string& path) {
     return read;
 }
 
-bool MemoryFileSystem::canOpenShared(const std::u16string& path) {
+bool MemoryFileSystem::opensShared(const std::u16string& path) {
     try {
         openable(path, false);
         return true;
@@ -91,7 +91,7 @@ bool MemoryFileSystem::canOpenShared(const std::u16string& path) {
 }
 
 bool MemoryFileSystem::removeIfSame(const std::u16string& path, const FileIdentity& identity) {
-    if (!canOpenShared(path) || undeletable_.count(path) != 0) {
+    if (!opensShared(path) || undeletable_.count(path) != 0) {
         return false;
     }
     const auto it = entries_.find(path);

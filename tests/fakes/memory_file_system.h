@@ -40,7 +40,6 @@ class MemoryFileSystem : public FileSystem {
 
     bool isFile(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
-    bool canOpenShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     std::vector<std::u16string> list(const std::u16string& folder,
                                      const std::u16string& pattern) override;
@@ -54,6 +53,8 @@ class MemoryFileSystem : public FileSystem {
     };
     static void toggle(std::set<std::u16string>& set, const std::u16string& path, bool on);
     const Entry& openable(const std::u16string& path, bool exclusive);
+    // False where readShared would throw.
+    bool opensShared(const std::u16string& path);
 
     std::map<std::u16string, Entry> entries_;
     std::set<std::u16string> writers_, openers_, undeletable_;

@@ -154,11 +154,6 @@ SharedRead PosixFileSystem::readShared(const std::u16string& path) {
     return result;
 }
 
-bool PosixFileSystem::canOpenShared(const std::u16string& path) {
-    HeldFile file;
-    return openHeld(nativePath(path), FileHold::Against::writers, options_, file) == 0;
-}
-
 bool PosixFileSystem::removeIfSame(const std::u16string& path, const FileIdentity& identity) {
     const std::string native = nativePath(path);
     HeldFile file;

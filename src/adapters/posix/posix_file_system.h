@@ -36,7 +36,6 @@ class PosixFileSystem final : public FileSystem {
 
     bool isFile(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
-    bool canOpenShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     // Names are taken as UTF-8; bytes that are not become U+FFFD.
     std::vector<std::u16string> list(const std::u16string& folder,

@@ -155,10 +155,6 @@ SharedRead Win32FileSystem::readShared(const std::u16string& path) {
     return read;
 }
 
-bool Win32FileSystem::canOpenShared(const std::u16string& path) {
-    return openShared(path).handle.valid();
-}
-
 bool Win32FileSystem::removeIfSame(const std::u16string& path, const FileIdentity& identity) {
     if (hasNul(path)) {
         return false;

@@ -12,56 +12,58 @@ namespace cd {
 
 CustomerDisplay::CustomerDisplay(const Ports& ports, ErrorReporter& reporter)
     : display_(ports), reporter_(reporter) {
-    display_.form1.form.setRepaintSink(
+    display_.form.panel.setRepaintSink(
         [&window = display_.ports.window](const Rect& area) { window.invalidate(area); });
     wireTimers();
 }
 
 void CustomerDisplay::wireTimers() {
-    Form1& f = display_.form1;
-    f.timer1.setOnTimer([this] { reporter_.runHandler([this] { slideshowTick(display_); }); });
-    f.timer2.setOnTimer([this] { pollReceiptFile(display_); });
-    f.timer3.setOnTimer([this] { reporter_.runHandler([this] { backToIdle(display_); }); });
-    f.timer4.setOnTimer([this] { reporter_.runHandler([this] { loopCheck(display_); }); });
-    f.timer5.setOnTimer([this] { pollProductFile(display_); });
+    DisplayForm& f = display_.form;
+    f.slideshowTimer.setOnTimer(
+        [this] { reporter_.runHandler([this] { showNextSlide(display_); }); });
+    f.receiptPollTimer.setOnTimer([this] { pollReceiptFile(display_); });
+    f.idleReturnTimer.setOnTimer(
+        [this] { reporter_.runHandler([this] { returnToIdle(display_); }); });
+    f.videoLoopTimer.setOnTimer(
+        [this] { reporter_.runHandler([this] { checkVideoLoop(display_); }); });
+    f.productPollTimer.setOnTimer([this] { pollProductFile(display_); });
 }
 
-void CustomerDisplay::FormShow() {
+void CustomerDisplay::startUp() {
     Ports& ports = display_.ports;
-    Form1& f = display_.form1;
+    DisplayForm& f = display_.form;
     DisplayState& state = display_.state;
 
-    state.settings = LoadSettings(ports.fs, ports.ansi, f.memo);
+    state.settings = loadSettings(ports.fs, ports.ansi, f.settingsLines);
 
     const WindowPlacement placement =
         chooseDisplay(ports.screens.displays(), ports.screens.primaryWidth(), state.settings);
     if (placement.left) {
         ports.window.setLeft(*placement.left);
     }
-    state.wid = placement.wid;
-    state.hig = placement.hig;
+    state.width = placement.width;
+    state.height = placement.height;
 
-    ports.window.setHeight(state.hig);
-    ports.window.setWidth(state.wid);
-    f.form.setPanelHeight(state.hig);
-    f.form.setPanelWidth(state.wid);
-    f.mediaPlayerControl1.setY(0);
-    loadPicture(ports.fs, ports.decoder, f.image3, kIdleBackground);
-    Zapolnenie_massiva(display_);
-    Start();
+    ports.window.setHeight(state.height);
+    ports.window.setWidth(state.width);
+    f.panel.setPanelHeight(state.height);
+    f.panel.setPanelWidth(state.width);
+    f.videoSurface.setY(0);
+    loadPicture(ports.fs, ports.decoder, f.background, kIdleBackground);
+    collectSlides(display_);
+    startShowing();
 }
 
-void CustomerDisplay::Start() {
-    Form1& f = display_.form1;
+void CustomerDisplay::startShowing() {
+    DisplayForm& f = display_.form;
     DisplayState& state = display_.state;
 
     display_.ports.window.hideFromTaskbar();
     videoStartStep(display_);
-    clearTextStyles(f);
-    state.interval = state.settings.intervalFile;
+    state.slideSeconds = state.settings.slideSeconds;
     styleTexts(f, state.settings);
     armSlideshow(display_);
-    state.fon = 1;
+    state.backgroundShown = Background::idle;
     startupLayout(f, state);
     parkSlideshow(display_);
 }

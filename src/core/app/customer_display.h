@@ -13,14 +13,14 @@ class CustomerDisplay {
 
     // The start-up sequence, run once after the window has been shown and before the event loop
     // handles anything. A failure escapes: the caller shows the fatal report.
-    void FormShow();
+    void startUp();
 
     DisplayContext& context() { return display_; }
-    Form1& form1() { return display_.form1; }
+    DisplayForm& form() { return display_.form; }
     DisplayState& state() { return display_.state; }
 
   private:
-    void Start();
+    void startShowing();
     void wireTimers();
 
     DisplayContext display_;

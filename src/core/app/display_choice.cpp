@@ -16,10 +16,10 @@ WindowPlacement chooseDisplay(const std::vector<Rect>& displays, int primaryWidt
         source = displays[1];
         shrink = 1;
     }
-    placement.wid =
-        settings.textWidth != 0 ? settings.textWidth : wrap32(std::int64_t{source.width} - shrink);
-    placement.hig = settings.textHeight != 0 ? settings.textHeight
-                                             : wrap32(std::int64_t{source.height} - shrink);
+    placement.width = settings.windowWidth != 0 ? settings.windowWidth
+                                                : wrap32(std::int64_t{source.width} - shrink);
+    placement.height = settings.windowHeight != 0 ? settings.windowHeight
+                                                  : wrap32(std::int64_t{source.height} - shrink);
     return placement;
 }
 

@@ -11,8 +11,8 @@ namespace cd {
 
 struct WindowPlacement {
     std::optional<int> left;  // set only with two or more displays
-    std::int32_t wid = 0;
-    std::int32_t hig = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
 };
 
 // One display: its size, or TextWidth/TextHeight where they are not 0. Two or more: the left

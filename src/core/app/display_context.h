@@ -29,49 +29,61 @@ struct Ports {
     Window& window;
 };
 
-// The main window as designed: its elements in their order of drawing and its timers, in the
-// state they have when the window is created. The timers start counting here.
-struct Form1 {
-    explicit Form1(Scheduler& scheduler);
+// The window and its three screens. Elements are listed in their order of drawing, later ones
+// over earlier ones.
+//   Idle:    the idle background (bg.jpg) alone, or the idle video over it when Video = 1.
+//   Receipt: the sale background (bg2.jpg), the item lines in itemsLabel and the total in
+//            totalLabel; with Reklama = 1 the left half shows sidePicture (the slideshow of img/,
+//            interrupted by the product pictures that tovar.txt names).
+//   Summary: the sale background, the closing lines in summaryLabel and the total in totalLabel,
+//            raised above the summary; idleReturnTimer brings the idle screen back.
+// The timers start counting when the form is created, in the state given here.
+struct DisplayForm {
+    explicit DisplayForm(Scheduler& scheduler);
 
-    Form form{{800, 600}};  // the panel that fills the window
-    LineList memo;          // Settings.ini
-    LineList memo1;         // slideshow names
-    PictureElement image3{form, "Image3", {0, 0, 800, 600}};
-    LabelElement label3{form, "Label3", {344, 16, 120, 16}, VerticalAlignment::Top};
-    LabelElement label4{form, "Label4", {312, 400, 457, 73}};
-    PictureElement image1{form, "Image1", {24, 8, 305, 457}};
-    LabelElement label5{form, "Label5", {360, 368, 425, 17}};
-    VideoSurfaceElement mediaPlayerControl1{form, "MediaPlayerControl1", {0, 0, 800, 600}};
-    LineList memo3;  // vivod.txt
-    Timer timer1;
-    Timer timer2;
-    Timer timer3;
-    Timer timer4;
-    LineList memo4;  // tovar.txt
-    Timer timer5;
+    Form panel{{800, 600}};  // fills the window and holds every element
+    LineList settingsLines;  // Settings.ini as read
+    LineList slideNames;     // the slideshow's file names, without their folder
+    PictureElement background{panel, "background", {0, 0, 800, 600}};  // bg.jpg or bg2.jpg
+    LabelElement itemsLabel{panel, "itemsLabel", {344, 16, 120, 16}, VerticalAlignment::Top};
+    LabelElement totalLabel{panel, "totalLabel", {312, 400, 457, 73}};
+    // The left half: advertising pictures and product pictures.
+    PictureElement sidePicture{panel, "sidePicture", {24, 8, 305, 457}};
+    LabelElement summaryLabel{panel, "summaryLabel", {360, 368, 425, 17}};
+    // Where the idle video's frames are drawn; covers everything while the video is shown.
+    VideoSurfaceElement videoSurface{panel, "videoSurface", {0, 0, 800, 600}};
+    LineList receiptLines;   // vivod.txt as read
+    Timer slideshowTimer;    // the next advertising picture
+    Timer receiptPollTimer;  // looks for vivod.txt every second
+    Timer idleReturnTimer;   // back to the idle screen 15 s after a summary
+    Timer videoLoopTimer;    // restarts the idle video once it stands at its end
+    LineList productLines;   // tovar.txt as read
+    Timer productPollTimer;  // looks for tovar.txt every second
 };
+
+// Which background picture is loaded.
+enum class Background { none, idle, sale };
 
 // The process-wide display state, all zero at start.
 struct DisplayState {
     static constexpr std::size_t kSlideshowSlots = 101;
 
-    std::int32_t wid = 0;
-    std::int32_t hig = 0;
-    std::int32_t fon = 0;        // 1: bg.jpg in Image3, 2: bg2.jpg
-    std::int32_t sostVideo = 0;  // 1 while the idle video plays and is shown
-    std::int32_t i1 = 0;         // slideshow slot shown by the next tick
-    std::int32_t n = 0;          // slideshow pictures
-    std::int32_t interval = 0;   // slideshow seconds
-    std::array<std::u16string, kSlideshowSlots> mass;
+    std::int32_t width = 0;  // the window's size, chosen at start
+    std::int32_t height = 0;
+    Background backgroundShown = Background::none;
+    bool videoShown = false;        // the idle video plays and covers the window
+    std::int32_t nextSlide = 0;     // slideshow slot shown by the next tick
+    std::int32_t slideCount = 0;    // pictures collected
+    std::int32_t slideSeconds = 0;  // seconds between pictures
+    std::array<std::u16string, kSlideshowSlots> slides;  // paths under img, slot by slot
     Settings settings;
 };
 
 struct DisplayContext {
-    DisplayContext(const Ports& ports_) : ports(ports_), form1(ports_.scheduler) {}
+    DisplayContext(const Ports& ports_) : ports(ports_), form(ports_.scheduler) {}
 
     Ports ports;
-    Form1 form1;
+    DisplayForm form;
     DisplayState state;
 };
 

@@ -20,16 +20,16 @@ struct ValueField {
 };
 
 constexpr std::array<ValueField, 10> kFields = {{
-    {9, 50, &Settings::intervalFile},
-    {10, 50, &Settings::colorText},
-    {11, 50, &Settings::colorItogo},
-    {9, 50, &Settings::sizeText},
-    {10, 50, &Settings::sizeItogo},
-    {8, 50, &Settings::reklama},
-    {6, 50, &Settings::video},
+    {9, 50, &Settings::slideSeconds},
+    {10, 50, &Settings::itemsColour},
+    {11, 50, &Settings::totalColour},
+    {9, 50, &Settings::itemsSize},
+    {10, 50, &Settings::totalSize},
+    {8, 50, &Settings::showAds},
+    {6, 50, &Settings::idleVideo},
     {5, 100, nullptr},
-    {6, 50, &Settings::textWidth},
-    {7, 50, &Settings::textHeight},
+    {6, 50, &Settings::windowWidth},
+    {7, 50, &Settings::windowHeight},
 }};
 
 // Ends the reading at an invalid number, like every other failure of it.
@@ -45,12 +45,13 @@ std::u16string_view valueOf(std::u16string_view line, const ValueField& field) {
     return line.substr(field.labelLength, field.maxLength);
 }
 
-void readValues(const LineList& memo, Settings& settings) {
+void readValues(const LineList& settingsLines, Settings& settings) {
     for (std::size_t i = 0; i < kFields.size(); ++i) {
         const ValueField& field = kFields[i];
-        const std::u16string_view value = valueOf(memo.at(static_cast<long long>(i)), field);
+        const std::u16string_view value =
+            valueOf(settingsLines.at(static_cast<long long>(i)), field);
         if (field.number == nullptr) {
-            settings.nameFont.assign(value);
+            settings.fontFamily.assign(value);
             continue;
         }
         const std::optional<std::int32_t> number = parseSettingInteger(value);
@@ -63,15 +64,15 @@ void readValues(const LineList& memo, Settings& settings) {
 
 }  // namespace
 
-Settings LoadSettings(FileSystem& fs, AnsiCodePage& ansi, LineList& memo) noexcept {
+Settings loadSettings(FileSystem& fs, AnsiCodePage& ansi, LineList& settingsLines) noexcept {
     Settings settings;
     try {
-        memo.loadFromFile(fs, ansi, u"Settings.ini");
-        readValues(memo, settings);
+        settingsLines.loadFromFile(fs, ansi, u"Settings.ini");
+        readValues(settingsLines, settings);
     } catch (...) {
         // A broken or missing file leaves the values not yet read at their defaults.
     }
-    memo.clear();
+    settingsLines.clear();
     return settings;
 }
 

@@ -13,20 +13,20 @@ bool isSeparator(char16_t c) {
 }
 
 void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
-    Form1& f = display.form1;
+    DisplayForm& f = display.form;
     SharedRead file = display.ports.fs.readShared(kProductFile);
     read = file.identity;
-    f.memo4.loadFromBytes(file.bytes, display.ports.ansi);
-    const std::u16string& name = f.memo4.at(0);
+    f.productLines.loadFromBytes(file.bytes, display.ports.ansi);
+    const std::u16string& name = f.productLines.at(0);
     const std::u16string path = kProductFolder + u"\\" + name;
     if (!staysInsideFolder(name)) {
         // Only pictures of img2 are shown: anything else counts as a missing picture.
         throw fileOpenError(path, u"The name leaves the img2 folder");
     }
-    loadPicture(display.ports.fs, display.ports.decoder, f.image1, path);
-    f.timer1.setEnabled(false);
-    f.timer1.setEnabled(true);
-    f.memo4.clear();
+    loadPicture(display.ports.fs, display.ports.decoder, f.sidePicture, path);
+    f.slideshowTimer.setEnabled(false);
+    f.slideshowTimer.setEnabled(true);
+    f.productLines.clear();
 }
 
 }  // namespace
@@ -59,10 +59,10 @@ bool staysInsideFolder(const std::u16string& name) {
 }
 
 void pollProductFile(DisplayContext& display) {
-    pollDropFile(display.ports.fs, kProductFile, [&] { Vivod2(display); });
+    pollDropFile(display.ports.fs, kProductFile, [&] { takeProductFile(display); });
 }
 
-void Vivod2(DisplayContext& display) {
+void takeProductFile(DisplayContext& display) {
     runDropFileProcedure(display.ports.fs, kProductFile,
                          [&](std::optional<FileIdentity>& read) { displayStep(display, read); });
 }

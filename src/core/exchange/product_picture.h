@@ -8,9 +8,10 @@ namespace cd {
 
 inline const std::u16string kProductFolder = u"img2";
 
-// Timer5's tick: a tovar.txt that exists puts its picture into the side picture, then is consumed.
+// productPollTimer's tick: a tovar.txt that exists puts its picture into the side picture, then is
+// consumed.
 void pollProductFile(DisplayContext& display);
-void Vivod2(DisplayContext& display);
+void takeProductFile(DisplayContext& display);
 
 // True when name, taken under img2, stays inside it: not absolute, no drive, no ".." climbing
 // out. '\' and '/' both separate folders.

@@ -1,6 +1,6 @@
 #include "core/exchange/receipt_display.h"
 
-#include "core/app/int32_arithmetic.h"
+#include "core/app/screen_layout.h"
 #include "core/exchange/drop_file.h"
 #include "core/exchange/receipt_texts.h"
 #include "core/framework/picture_loading.h"
@@ -13,71 +13,77 @@ namespace {
 constexpr std::uint32_t kSummaryScreenMs = 15000;
 
 void switchToSaleBackground(DisplayContext& display) {
-    if (display.state.fon != 1) {
+    if (display.state.backgroundShown != Background::idle) {
         return;
     }
     try {
-        loadPicture(display.ports.fs, display.ports.decoder, display.form1.image3, kSaleBackground);
-        display.state.fon = 2;
+        loadPicture(display.ports.fs, display.ports.decoder, display.form.background,
+                    kSaleBackground);
+        display.state.backgroundShown = Background::sale;
     } catch (...) {
-        // Without bg2.jpg the sale is still shown, on the idle background; fon stays 1 so
-        // that the next file tries again.
+        // Without bg2.jpg the sale is still shown, on the idle background; the idle background
+        // stays recorded so that the next file tries again.
     }
 }
 
 void showReceipt(DisplayContext& display, const std::vector<std::u16string>& lines) {
-    Form1& f = display.form1;
+    DisplayForm& f = display.form;
     const std::size_t n = lines.size();
-    if (display.state.settings.video == 1 && display.state.sostVideo == 1) {
+    if (display.state.settings.idleVideo == 1 && display.state.videoShown) {
         stopIdleVideo(display);
     }
-    f.timer3.setEnabled(false);
-    f.label3.setText(joinPrefixed(lines, 0, n - 1, u"\r\n"));
-    f.label4.setText(lines[n - 1]);
+    f.idleReturnTimer.setEnabled(false);
+    // Deliberately begins with a line break: the first item sits one row below the label's top.
+    f.itemsLabel.setText(joinPrefixed(lines, 0, n - 1, u"\r\n"));
+    f.totalLabel.setText(lines[n - 1]);
 }
 
 void showBareMarker(DisplayContext& display) {
-    Form1& f = display.form1;
-    if (display.state.settings.video == 1 && display.state.sostVideo == 0) {
+    DisplayForm& f = display.form;
+    if (display.state.settings.idleVideo == 1 && !display.state.videoShown) {
         resumeIdleVideo(display);
     }
-    f.label3.setText({});
-    f.label4.setText({});
-    f.label5.setText({});
+    f.itemsLabel.setText({});
+    f.totalLabel.setText({});
+    f.summaryLabel.setText({});
 }
 
 void showSummary(DisplayContext& display, const std::vector<std::u16string>& lines) {
-    Form1& f = display.form1;
+    DisplayForm& f = display.form;
     const std::size_t n = lines.size();
+    // Deliberately joined with lone CRs and begun with one, as designed: the label breaks rows at
+    // a lone CR too, and its one-row box then shows the ellipsis; tills rely on the look.
     std::u16string summary = joinPrefixed(lines, 1, n - 1, u"\r");
-    f.label3.setText({});
+    f.itemsLabel.setText({});
     if (n > 2) {
-        f.label4.setY(wrap32(std::int64_t{display.state.hig} - 200));
+        f.totalLabel.setY(layout::raisedTotalTop(display.state.height));
     }
-    f.label5.setText(std::move(summary));
-    f.label4.setText(lines[n - 1]);
-    f.timer3.setInterval(kSummaryScreenMs);
-    f.timer3.setEnabled(true);
+    f.summaryLabel.setText(std::move(summary));
+    f.totalLabel.setText(lines[n - 1]);
+    f.idleReturnTimer.setInterval(kSummaryScreenMs);
+    f.idleReturnTimer.setEnabled(true);
 }
 
 void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
-    Form1& f = display.form1;
+    DisplayForm& f = display.form;
     const DisplayState& state = display.state;
-    const bool reklama = state.settings.reklama == 1;
+    const bool showAds = state.settings.showAds == 1;
 
+    // The sale background comes before the file is read, as designed: a file that then cannot be
+    // read still leaves the sale screen's background, which the next file needs anyway.
     switchToSaleBackground(display);
     SharedRead file = display.ports.fs.readShared(kReceiptFile);
     read = file.identity;
-    f.memo3.loadFromBytes(file.bytes, display.ports.ansi);
-    const std::size_t n = f.memo3.count();
-    f.image1.setVisible(reklama);
-    f.label4.setY(wrap32(std::int64_t{state.hig} - 100));
-    f.label3.setY(30);
-    f.label4.setX(reklama ? wrap32(std::int64_t{half(state.wid)} + 30) : 70);
+    f.receiptLines.loadFromBytes(file.bytes, display.ports.ansi);
+    const std::size_t n = f.receiptLines.count();
+    f.sidePicture.setVisible(showAds);
+    f.totalLabel.setY(layout::totalTop(state.height));
+    f.itemsLabel.setY(layout::kItemsTop);
+    f.totalLabel.setX(layout::textLeft(showAds, state.width));
     if (n == 0) {
         return;
     }
-    const auto& lines = f.memo3.lines();
+    const auto& lines = f.receiptLines.lines();
     if (!isSummaryMarker(lines[0])) {
         showReceipt(display, lines);
     } else if (n == 1) {
@@ -85,29 +91,29 @@ void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
     } else {
         showSummary(display, lines);
     }
-    f.memo3.clear();
+    f.receiptLines.clear();
 }
 
 }  // namespace
 
 void pollReceiptFile(DisplayContext& display) {
-    pollDropFile(display.ports.fs, kReceiptFile, [&] { Vivod(display); });
+    pollDropFile(display.ports.fs, kReceiptFile, [&] { takeReceiptFile(display); });
 }
 
-void Vivod(DisplayContext& display) {
+void takeReceiptFile(DisplayContext& display) {
     runDropFileProcedure(display.ports.fs, kReceiptFile,
                          [&](std::optional<FileIdentity>& read) { displayStep(display, read); });
 }
 
-void backToIdle(DisplayContext& display) {
-    Form1& f = display.form1;
-    loadPicture(display.ports.fs, display.ports.decoder, f.image3, kIdleBackground);
-    display.state.fon = 1;
-    f.image1.setVisible(false);
-    f.label3.setText({});
-    f.label4.setText({});
-    f.label5.setText({});
-    f.timer3.setEnabled(false);
+void returnToIdle(DisplayContext& display) {
+    DisplayForm& f = display.form;
+    loadPicture(display.ports.fs, display.ports.decoder, f.background, kIdleBackground);
+    display.state.backgroundShown = Background::idle;
+    f.sidePicture.setVisible(false);
+    f.itemsLabel.setText({});
+    f.totalLabel.setText({});
+    f.summaryLabel.setText({});
+    f.idleReturnTimer.setEnabled(false);
 }
 
 }  // namespace cd

@@ -7,12 +7,12 @@ namespace cd {
 inline const std::u16string kIdleBackground = u"bg.jpg";
 inline const std::u16string kSaleBackground = u"bg2.jpg";
 
-// Timer2's tick: a vivod.txt that exists is shown as a receipt, summary or bare marker, then
-// consumed.
+// receiptPollTimer's tick: a vivod.txt that exists is shown as a receipt, summary or bare marker,
+// then consumed.
 void pollReceiptFile(DisplayContext& display);
 // The procedure itself (display step, consume step).
-void Vivod(DisplayContext& display);
-// Timer3's tick: back to the idle screen. Throws when bg.jpg cannot be loaded.
-void backToIdle(DisplayContext& display);
+void takeReceiptFile(DisplayContext& display);
+// idleReturnTimer's tick: back to the idle screen. Throws when bg.jpg cannot be loaded.
+void returnToIdle(DisplayContext& display);
 
 }  // namespace cd

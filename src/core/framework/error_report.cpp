@@ -10,6 +10,8 @@ namespace cd {
 
 std::u16string withReportFullStop(std::u16string_view message) {
     std::u16string text(message);
+    // By character order, deliberately: a message ending in a bracket or quotation mark gets no
+    // full stop, one ending in a letter or digit does, as users have always seen it.
     if (!text.empty() && text.back() > u'.') {
         text += u'.';
     }

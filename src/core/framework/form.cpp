@@ -95,11 +95,6 @@ void LabelElement::setText(std::u16string text) {
     contentChanged();
 }
 
-void LabelElement::clearStyledSettings() {
-    styled_ = false;
-    contentChanged();
-}
-
 void LabelElement::setFontSize(double size) {
     if (size == settings_.size) {
         return;

@@ -88,10 +88,6 @@ class LabelElement : public Element {
     const std::u16string& text() const { return text_; }
     void setText(std::u16string text);
 
-    // While styled settings are on, the visual style supplies the look (the same defaults here).
-    bool styledSettings() const { return styled_; }
-    void clearStyledSettings();
-
     const TextSettings& textSettings() const { return settings_; }
     void setFontSize(double size);
     void setColor(std::uint32_t argb);
@@ -100,7 +96,6 @@ class LabelElement : public Element {
   private:
     std::u16string text_;
     TextSettings settings_;
-    bool styled_ = true;
 };
 
 // Where the idle video is drawn; it paints nothing of its own.

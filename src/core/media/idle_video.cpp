@@ -3,21 +3,21 @@
 namespace cd {
 
 void videoStartStep(DisplayContext& display) {
-    if (display.state.settings.video != 1) {
+    if (display.state.settings.idleVideo != 1) {
         return;
     }
     VideoPlayer& player = display.ports.player;
     player.open(kIdleVideo);
     player.play();
-    display.state.sostVideo = 1;
-    display.form1.timer4.setEnabled(true);
+    display.state.videoShown = true;
+    display.form.videoLoopTimer.setEnabled(true);
 }
 
-void loopCheck(DisplayContext& display) {
+void checkVideoLoop(DisplayContext& display) {
     VideoPlayer& player = display.ports.player;
     const std::int64_t position = player.position();
     const std::int64_t duration = player.duration();
-    if (position == duration && display.state.sostVideo == 1) {
+    if (position == duration && display.state.videoShown) {
         player.stop();
         player.setPosition(0);
         player.play();
@@ -25,21 +25,21 @@ void loopCheck(DisplayContext& display) {
 }
 
 void stopIdleVideo(DisplayContext& display) {
-    Form1& f = display.form1;
+    DisplayForm& f = display.form;
     display.ports.player.stop();
-    f.mediaPlayerControl1.setVisible(false);
-    display.state.sostVideo = 0;
-    f.image1.repaint();
-    f.image3.repaint();
-    f.timer1.setEnabled(true);
+    f.videoSurface.setVisible(false);
+    display.state.videoShown = false;
+    f.sidePicture.repaint();
+    f.background.repaint();
+    f.slideshowTimer.setEnabled(true);
 }
 
 void resumeIdleVideo(DisplayContext& display) {
-    Form1& f = display.form1;
+    DisplayForm& f = display.form;
     display.ports.player.play();
-    f.mediaPlayerControl1.setVisible(true);
-    display.state.sostVideo = 1;
-    f.timer1.setEnabled(false);
+    f.videoSurface.setVisible(true);
+    display.state.videoShown = true;
+    f.slideshowTimer.setEnabled(false);
 }
 
 }  // namespace cd

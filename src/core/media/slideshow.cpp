@@ -18,47 +18,47 @@ bool byName(const std::u16string& a, const std::u16string& b) {
 
 }  // namespace
 
-void Zapolnenie_massiva(DisplayContext& display) {
-    Form1& f = display.form1;
+void collectSlides(DisplayContext& display) {
+    DisplayForm& f = display.form;
     DisplayState& state = display.state;
-    f.memo1.clear();
-    state.n = 0;
+    f.slideNames.clear();
+    state.slideCount = 0;
     auto names = display.ports.fs.list(kSlideshowFolder, u"*.jpg");
     std::sort(names.begin(), names.end(), byName);
     if (names.size() > DisplayState::kSlideshowSlots) {
         names.resize(DisplayState::kSlideshowSlots);
     }
     for (auto& name : names) {
-        f.memo1.append(std::move(name));
-        ++state.n;
+        f.slideNames.append(std::move(name));
+        ++state.slideCount;
     }
-    for (std::int32_t i = 0; i < state.n; ++i) {
-        state.mass[static_cast<std::size_t>(i)] = kSlideshowFolder + u"\\" + f.memo1.at(i);
+    for (std::int32_t i = 0; i < state.slideCount; ++i) {
+        state.slides[static_cast<std::size_t>(i)] = kSlideshowFolder + u"\\" + f.slideNames.at(i);
     }
 }
 
 void armSlideshow(DisplayContext& display) {
-    Form1& f = display.form1;
-    f.timer1.setEnabled(true);
-    const std::int32_t ms = wrap32(std::int64_t{display.state.interval} * 1000);
-    f.timer1.setInterval(static_cast<std::uint32_t>(ms));
-    display.state.i1 = 0;
+    DisplayForm& f = display.form;
+    f.slideshowTimer.setEnabled(true);
+    const std::int32_t ms = wrap32(std::int64_t{display.state.slideSeconds} * 1000);
+    f.slideshowTimer.setInterval(static_cast<std::uint32_t>(ms));
+    display.state.nextSlide = 0;
 }
 
 void parkSlideshow(DisplayContext& display) {
-    if (display.state.settings.video == 1) {
-        display.form1.timer1.setEnabled(false);
+    if (display.state.settings.idleVideo == 1) {
+        display.form.slideshowTimer.setEnabled(false);
     }
 }
 
-void slideshowTick(DisplayContext& display) {
+void showNextSlide(DisplayContext& display) {
     DisplayState& state = display.state;
-    if (state.i1 < state.n) {
-        loadPicture(display.ports.fs, display.ports.decoder, display.form1.image1,
-                    state.mass[static_cast<std::size_t>(state.i1)]);
-        ++state.i1;
+    if (state.nextSlide < state.slideCount) {
+        loadPicture(display.ports.fs, display.ports.decoder, display.form.sidePicture,
+                    state.slides[static_cast<std::size_t>(state.nextSlide)]);
+        ++state.nextSlide;
     } else {
-        state.i1 = 0;
+        state.nextSlide = 0;
     }
 }
 

@@ -8,13 +8,13 @@ inline const std::u16string kSlideshowFolder = u"img";
 
 // Builds the table of slideshow pictures from img\*.jpg: sorted by name so that integrators
 // order their ads by naming them, the first 101 taken. No folder is no error.
-void Zapolnenie_massiva(DisplayContext& display);
-// Timer1 runs at IntervalFile seconds (32-bit product) from slot 0.
+void collectSlides(DisplayContext& display);
+// slideshowTimer runs at IntervalFile seconds (32-bit product) from slot 0.
 void armSlideshow(DisplayContext& display);
 // With the idle video the slideshow rests until a receipt stops the video.
 void parkSlideshow(DisplayContext& display);
-// Timer1's tick: the next picture, or back to slot 0 after the last. Throws when the picture
-// cannot be loaded; the slot is then tried again at the next tick.
-void slideshowTick(DisplayContext& display);
+// slideshowTimer's tick: the next picture, or back to slot 0 after the last. Throws when the
+// picture cannot be loaded; the slot is then tried again at the next tick.
+void showNextSlide(DisplayContext& display);
 
 }  // namespace cd

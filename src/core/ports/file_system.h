@@ -35,9 +35,6 @@ class FileSystem {
     // Reads the whole file, opened so that others may read but nobody may write while we hold it;
     // throws while another process has it open for writing.
     virtual SharedRead readShared(const std::u16string& path) = 0;
-    // Opens as readShared does and closes at once; false exactly when readShared would fail to
-    // open.
-    virtual bool canOpenShared(const std::u16string& path) = 0;
     // Deletes path only when it is still the file identified and nobody has it open for writing;
     // a file put in its place since is left alone. False when nothing was deleted.
     virtual bool removeIfSame(const std::u16string& path, const FileIdentity& identity) = 0;

@@ -27,7 +27,7 @@ QImage renderLabel(const std::u16string& text, QSize size,
                    VerticalAlignment alignment = VerticalAlignment::Top,
                    std::uint32_t color = 0xFF000000) {
     Form form({size.width(), size.height()});
-    LabelElement label(form, "Label3", {0, 0, size.width(), size.height()}, alignment);
+    LabelElement label(form, "itemsLabel", {0, 0, size.width(), size.height()}, alignment);
     label.setFontSize(kSize);
     label.setColor(color);
     label.setText(text);
@@ -36,7 +36,7 @@ QImage renderLabel(const std::u16string& text, QSize size,
 
 TEST(QtRendererLabels, TextIsDrawnInTheLabelsColour) {
     Form form({300, 100});
-    LabelElement label(form, "Label4", {0, 0, 300, 100});
+    LabelElement label(form, "totalLabel", {0, 0, 300, 100});
     label.setFontSize(60);
     label.setColor(0xFFFF0000);
     label.setText(u"HHH");
@@ -56,7 +56,7 @@ TEST(QtRendererLabels, TextIsDrawnInTheLabelsColour) {
 
 TEST(QtRendererLabels, TextStaysInsideTheLabelsRect) {
     Form form({400, 200});
-    LabelElement label(form, "Label3", {50, 40, 100, 60}, VerticalAlignment::Top);
+    LabelElement label(form, "itemsLabel", {50, 40, 100, 60}, VerticalAlignment::Top);
     label.setFontSize(kSize);
     label.setText(u"word word word word word word word word word word word word word");
     const Ink ink = inkOf(render(form, {400, 200}));
@@ -69,7 +69,7 @@ TEST(QtRendererLabels, TextStaysInsideTheLabelsRect) {
 
 TEST(QtRendererLabels, HiddenLabelIsNotDrawn) {
     Form form({200, 100});
-    LabelElement label(form, "Label5", {0, 0, 200, 100});
+    LabelElement label(form, "summaryLabel", {0, 0, 200, 100});
     label.setText(u"Total");
     label.setVisible(false);
     EXPECT_FALSE(inkOf(render(form, {200, 100})).any());
@@ -77,8 +77,8 @@ TEST(QtRendererLabels, HiddenLabelIsNotDrawn) {
 
 TEST(QtRendererLabels, LabelDrawnAfterAPictureLiesOverIt) {
     Form form({200, 100});
-    PictureElement background(form, "Image3", {0, 0, 200, 100});
-    LabelElement label(form, "Label3", {0, 0, 200, 100});
+    PictureElement background(form, "background", {0, 0, 200, 100});
+    LabelElement label(form, "itemsLabel", {0, 0, 200, 100});
     background.setPicture(bitmapOf(1, 1, {0xFF00FF00}));
     label.setFontSize(40);
     label.setText(u"HH");
@@ -93,8 +93,8 @@ TEST(QtRendererLabels, LabelDrawnAfterAPictureLiesOverIt) {
 
     // The other way round the picture hides the text.
     Form covered({200, 100});
-    LabelElement under(covered, "Label3", {0, 0, 200, 100});
-    PictureElement over(covered, "Image1", {0, 0, 200, 100});
+    LabelElement under(covered, "itemsLabel", {0, 0, 200, 100});
+    PictureElement over(covered, "sidePicture", {0, 0, 200, 100});
     under.setText(u"HH");
     over.setPicture(bitmapOf(1, 1, {0xFF00FF00}));
     QImage green({200, 100}, QImage::Format_ARGB32_Premultiplied);
@@ -205,7 +205,7 @@ TEST(QtRendererLabels, EmptyLinesBeforeCutTextStillShowTheEllipsis) {
 
 TEST(QtRendererLabels, FirstLineTallerThanTheLabelIsStillShownClipped) {
     Form form({200, 60});
-    LabelElement label(form, "Label4", {0, 20, 200, 10});
+    LabelElement label(form, "totalLabel", {0, 20, 200, 10});
     label.setFontSize(40);
     label.setText(u"HH");
     const Ink ink = inkOf(render(form, {200, 60}));
@@ -250,7 +250,7 @@ class QtRendererFamilies : public ::testing::TestWithParam<Family> {};
 
 TEST_P(QtRendererFamilies, AnyFamilyNameDrawsText) {
     Form form({200, 100});
-    LabelElement label(form, "Label3", {0, 0, 200, 100});
+    LabelElement label(form, "itemsLabel", {0, 0, 200, 100});
     if (GetParam().family) {
         label.setFontFamily(*GetParam().family);
     }
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Names, QtRendererFamilies,
 
 QImage renderSized(double size) {
     Form form({1400, 700});
-    LabelElement label(form, "Label4", {0, 0, 1400, 700});
+    LabelElement label(form, "totalLabel", {0, 0, 1400, 700});
     label.setFontSize(size);
     label.setText(u"Hg");
     return render(form, {1400, 700});
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QtRendererFontSizes,
 TEST(QtRendererLabels, BiggerSizeGivesTallerText) {
     const auto inkHeight = [](double size) {
         Form form({400, 200});
-        LabelElement label(form, "Label3", {0, 0, 400, 200});
+        LabelElement label(form, "itemsLabel", {0, 0, 400, 200});
         label.setFontSize(size);
         label.setText(u"H");
         const Ink ink = inkOf(render(form, {400, 200}));

@@ -16,7 +16,7 @@ const QSize kCanvas{240, 160};
 
 TEST(QtRendererPictures, PictureIsStretchedOverItsWholeRectWithoutKeepingItsAspect) {
     Form form({240, 160});
-    PictureElement picture(form, "Image1", {10, 20, 200, 100});
+    PictureElement picture(form, "sidePicture", {10, 20, 200, 100});
     // Left pixel red, right one blue; drawn 200 x 100, each covers 100 x 100 (smoothly blended
     // between the two pixels' centres, 50 and 150).
     picture.setPicture(bitmapOf(2, 1, {kRed, kBlue}));
@@ -49,13 +49,13 @@ TEST(QtRendererPictures, PictureWithTranslucentPixelsBlendsOverWhatLiesBeneath) 
 
 TEST(QtRendererPictures, ElementWithoutPictureDrawsNothing) {
     Form form({240, 160});
-    PictureElement picture(form, "Image3", {0, 0, 240, 160});
+    PictureElement picture(form, "background", {0, 0, 240, 160});
     EXPECT_FALSE(inkOf(render(form, kCanvas)).any());
 }
 
 TEST(QtRendererPictures, HiddenPictureIsNotDrawn) {
     Form form({240, 160});
-    PictureElement picture(form, "Image1", {0, 0, 240, 160});
+    PictureElement picture(form, "sidePicture", {0, 0, 240, 160});
     picture.setPicture(bitmapOf(1, 1, {kRed}));
     picture.setVisible(false);
     EXPECT_FALSE(inkOf(render(form, kCanvas)).any());
@@ -74,7 +74,7 @@ TEST(QtRendererPictures, LaterElementIsDrawnOverEarlierOne) {
 
 TEST(QtRendererPictures, OnlyTheDirtyAreaIsPainted) {
     Form form({240, 160});
-    PictureElement picture(form, "Image3", {0, 0, 240, 160});
+    PictureElement picture(form, "background", {0, 0, 240, 160});
     picture.setPicture(bitmapOf(1, 1, {kGreen}));
     const QImage image = render(form, kCanvas, QRect(0, 0, 100, 160));
     EXPECT_EQ(image.pixel(99, 80), kGreen);
@@ -83,7 +83,7 @@ TEST(QtRendererPictures, OnlyTheDirtyAreaIsPainted) {
 
 TEST(QtRendererPictures, NewPictureReplacesTheOneDrawnBefore) {
     Form form({240, 160});
-    PictureElement picture(form, "Image1", {0, 0, 240, 160});
+    PictureElement picture(form, "sidePicture", {0, 0, 240, 160});
     qt::FormRenderer renderer;
     picture.setPicture(bitmapOf(1, 1, {kRed}));
     ASSERT_EQ(render(renderer, form, kCanvas).pixel(120, 80), kRed);
@@ -93,7 +93,7 @@ TEST(QtRendererPictures, NewPictureReplacesTheOneDrawnBefore) {
 
 TEST(QtRendererPictures, ResizedElementIsDrawnAtItsNewSize) {
     Form form({240, 160});
-    PictureElement picture(form, "Image1", {0, 0, 100, 100});
+    PictureElement picture(form, "sidePicture", {0, 0, 100, 100});
     qt::FormRenderer renderer;
     picture.setPicture(bitmapOf(2, 1, {kRed, kBlue}));
     ASSERT_EQ(render(renderer, form, kCanvas).pixel(150, 50), kWhite);
@@ -105,7 +105,7 @@ TEST(QtRendererPictures, ResizedElementIsDrawnAtItsNewSize) {
 
 TEST(QtRendererPictures, MalformedBitmapIsSkipped) {
     Form form({240, 160});
-    PictureElement picture(form, "Image1", {0, 0, 240, 160});
+    PictureElement picture(form, "sidePicture", {0, 0, 240, 160});
     auto bitmap = std::make_shared<Bitmap>();
     bitmap->width = 100;
     bitmap->height = 100;
@@ -127,7 +127,7 @@ class QtRendererOddRects : public ::testing::TestWithParam<OddRect> {};
 
 TEST_P(QtRendererOddRects, AnyRectangleIsSurvived) {
     Form form({240, 160});
-    PictureElement picture(form, "Image1", GetParam().bounds);
+    PictureElement picture(form, "sidePicture", GetParam().bounds);
     picture.setPicture(bitmapOf(1, 1, {kRed}));
     const QImage image = render(form, kCanvas);
     EXPECT_EQ(image.pixel(5, 5) == kRed, GetParam().drawn);

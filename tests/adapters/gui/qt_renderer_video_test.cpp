@@ -10,8 +10,8 @@ namespace {
 struct VideoScene {
     VideoScene()
         : form({200, 100}),
-          label(form, "Label3", {0, 0, 200, 100}, VerticalAlignment::Top),
-          surface(form, "MediaPlayerControl1", {0, 0, 200, 100}) {
+          label(form, "itemsLabel", {0, 0, 200, 100}, VerticalAlignment::Top),
+          surface(form, "videoSurface", {0, 0, 200, 100}) {
         label.setFontSize(60);
         label.setText(u"HHHHHH");
     }

@@ -37,7 +37,7 @@ class PaintLog : public QObject {
 
 class DisplayWindowTest : public ::testing::Test {
   protected:
-    DisplayWindowTest() : form({800, 600}), background(form, "Image3", {0, 0, 800, 600}) {
+    DisplayWindowTest() : form({800, 600}), background(form, "background", {0, 0, 800, 600}) {
         background.setAlign(Align::Client);
     }
 
@@ -170,7 +170,7 @@ TEST_F(DisplayWindowTest, InvalidateOfAnyAreaIsSurvived) {
 }
 
 TEST_F(DisplayWindowTest, NewVideoFrameRepaintsWhereThePictureGoes) {
-    VideoSurfaceElement surface(form, "MediaPlayerControl1", {0, 0, 800, 600});
+    VideoSurfaceElement surface(form, "videoSurface", {0, 0, 800, 600});
     surface.setAlign(Align::Client);
     shown();
     window.setHeight(600);

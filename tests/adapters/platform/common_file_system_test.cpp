@@ -75,7 +75,7 @@ TEST_F(PlatformFileSystem, EmptyFileIsReadAndConsumedAtOnce) {
     writeFile("tovar.txt", "");
     const SharedRead read = files->readShared(u"tovar.txt");
     EXPECT_TRUE(read.bytes.empty());
-    EXPECT_TRUE(files->canOpenShared(u"tovar.txt"));
+    EXPECT_TRUE(opensShared(*files, u"tovar.txt"));
     EXPECT_TRUE(files->removeIfSame(u"tovar.txt", read.identity));
     EXPECT_FALSE(fs::exists("tovar.txt"));
 }
@@ -120,14 +120,14 @@ TEST_F(PlatformFileSystem, FileHeldForWritingIsNeitherReadNorDeletedUntilClosed)
         std::ofstream writer("vivod.txt", std::ios::binary | std::ios::app);
         ASSERT_TRUE(writer.is_open());
         EXPECT_THROW(files->readShared(u"vivod.txt"), DisplayError);
-        EXPECT_FALSE(files->canOpenShared(u"vivod.txt"));
+        EXPECT_FALSE(opensShared(*files, u"vivod.txt"));
         EXPECT_FALSE(files->removeIfSame(u"vivod.txt", identity));
         EXPECT_TRUE(files->isFile(u"vivod.txt"));
         writer << "second\r\n";
     }
     const SharedRead read = files->readShared(u"vivod.txt");
     EXPECT_EQ(asString(read.bytes), "first\r\nsecond\r\n");
-    EXPECT_TRUE(files->canOpenShared(u"vivod.txt"));
+    EXPECT_TRUE(opensShared(*files, u"vivod.txt"));
     EXPECT_TRUE(files->removeIfSame(u"vivod.txt", read.identity));
     EXPECT_TRUE(entriesOf(".").empty());
 }
@@ -138,7 +138,7 @@ TEST_F(PlatformFileSystem, ReadersShareButAPictureReadNeedsTheFileAlone) {
         std::ifstream reader("bg.jpg", std::ios::binary);
         ASSERT_TRUE(reader.is_open());
         EXPECT_EQ(asString(files->readShared(u"bg.jpg").bytes), "jpeg");
-        EXPECT_TRUE(files->canOpenShared(u"bg.jpg"));
+        EXPECT_TRUE(opensShared(*files, u"bg.jpg"));
         EXPECT_THROW(files->readExclusive(u"bg.jpg"), DisplayError);
     }
     EXPECT_EQ(asString(files->readExclusive(u"bg.jpg")), "jpeg");
@@ -177,14 +177,14 @@ TEST_F(PlatformFileSystem, NothingToRemoveWhenTheFileIsGone) {
     writeFile("tovar.txt", "img2\\a.jpg");
     const FileIdentity identity = files->readShared(u"tovar.txt").identity;
     fs::remove("tovar.txt");
-    EXPECT_FALSE(files->canOpenShared(u"tovar.txt"));
+    EXPECT_FALSE(opensShared(*files, u"tovar.txt"));
     EXPECT_FALSE(files->removeIfSame(u"tovar.txt", identity));
 }
 
 TEST_F(PlatformFileSystem, DirectoriesAreNotReadAsFiles) {
     fs::create_directory("vivod.txt");
     fs::create_directory("pic.jpg");
-    EXPECT_FALSE(files->canOpenShared(u"vivod.txt"));
+    EXPECT_FALSE(opensShared(*files, u"vivod.txt"));
     EXPECT_THROW(files->readShared(u"vivod.txt"), DisplayError);
     try {
         files->readExclusive(u"pic.jpg");

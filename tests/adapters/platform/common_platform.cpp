@@ -5,6 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/framework/errors.h"
+
 namespace cd::test {
 
 ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
@@ -55,6 +57,15 @@ std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
 
 std::string asString(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
+}
+
+bool opensShared(FileSystem& fs, const std::u16string& path) {
+    try {
+        fs.readShared(path);
+        return true;
+    } catch (const DisplayError&) {
+        return false;
+    }
 }
 
 }  // namespace cd::test

@@ -87,14 +87,14 @@ TEST_P(PosixHolders, WriterInAnotherProcessKeepsTheFileUntilItCloses) {
             ChildHoldingFile writer("vivod.txt", mode);
             EXPECT_EQ(messageOf([&] { files.readShared(u"vivod.txt"); }),
                       openMessage("vivod.txt", "Device or resource busy"));
-            EXPECT_FALSE(files.canOpenShared(u"vivod.txt"));
+            EXPECT_FALSE(opensShared(files, u"vivod.txt"));
             EXPECT_FALSE(files.removeIfSame(u"vivod.txt", identity));
             EXPECT_THROW(files.readExclusive(u"vivod.txt"), DisplayError);
             EXPECT_EQ(entriesOf("."), std::vector<std::string>{"vivod.txt"});
 
             writer.letGo();
             EXPECT_EQ(asString(files.readShared(u"vivod.txt").bytes), "item\r\n");
-            EXPECT_TRUE(files.canOpenShared(u"vivod.txt"));
+            EXPECT_TRUE(opensShared(files, u"vivod.txt"));
             EXPECT_TRUE(files.removeIfSame(u"vivod.txt", identity));
             EXPECT_TRUE(entriesOf(".").empty());
         }
@@ -106,7 +106,7 @@ TEST_P(PosixHolders, EmptyFileStillHeldByItsCreatorIsNotConsumed) {
         PosixFileSystem files(options);
         ChildHoldingFile creator("tovar.txt", O_CREAT | O_WRONLY | O_TRUNC);
         EXPECT_THROW(files.readShared(u"tovar.txt"), DisplayError);
-        EXPECT_FALSE(files.canOpenShared(u"tovar.txt"));
+        EXPECT_FALSE(opensShared(files, u"tovar.txt"));
 
         creator.letGo();
         const SharedRead read = files.readShared(u"tovar.txt");
@@ -125,7 +125,7 @@ TEST_P(PosixHolders, EmptyFileThatGetsAWriterWhileWeLookAgainIsNotConsumed) {
         ChildWritingOnceOpened writer("vivod.txt");
         EXPECT_EQ(messageOf([&] { files.readShared(u"vivod.txt"); }),
                   openMessage("vivod.txt", "Device or resource busy"));
-        EXPECT_FALSE(files.canOpenShared(u"vivod.txt"));
+        EXPECT_FALSE(opensShared(files, u"vivod.txt"));
     });
 }
 
@@ -138,7 +138,7 @@ TEST_P(PosixHolders, ReaderInAnotherProcessOnlyKeepsPicturesFromBeingRead) {
             EXPECT_EQ(messageOf([&] { files.readExclusive(u"bg.jpg"); }),
                       openMessage("bg.jpg", "Device or resource busy"));
             EXPECT_EQ(asString(files.readShared(u"bg.jpg").bytes), "jpeg bytes");
-            EXPECT_TRUE(files.canOpenShared(u"bg.jpg"));
+            EXPECT_TRUE(opensShared(files, u"bg.jpg"));
         }
         EXPECT_EQ(asString(files.readExclusive(u"bg.jpg")), "jpeg bytes");
     });
@@ -236,7 +236,7 @@ TEST_F(PosixFiles, SymbolicLinksCountWhenTheirTargetIsAFile) {
         SCOPED_TRACE(toUtf8(c.path));
         EXPECT_EQ(files.isFile(c.path), c.expected);
     }
-    EXPECT_FALSE(files.canOpenShared(u"dangling.txt"));
+    EXPECT_FALSE(opensShared(files, u"dangling.txt"));
     EXPECT_EQ(messageOf([&] { files.readShared(u"dangling.txt"); }),
               openMessage("dangling.txt", "No such file or directory"));
 }

@@ -62,7 +62,7 @@ TEST_F(Win32FileSystemTest, PathsWithFolderAndNonAsciiNames) {
 
 TEST_F(Win32FileSystemTest, MissingFileIsReportedWithItsFullPath) {
     EXPECT_FALSE(fs.isFile(u"vivod.txt"));
-    EXPECT_FALSE(fs.canOpenShared(u"vivod.txt"));
+    EXPECT_FALSE(opensShared(fs, u"vivod.txt"));
     EXPECT_FALSE(fs.removeIfSame(u"vivod.txt", FileIdentity{}));
     expectOpenError([&] { fs.readShared(u"vivod.txt"); }, L"vivod.txt", ERROR_FILE_NOT_FOUND);
     expectOpenError([&] { fs.readExclusive(u"img2\\a.jpg"); }, L"img2\\a.jpg",
@@ -72,7 +72,7 @@ TEST_F(Win32FileSystemTest, MissingFileIsReportedWithItsFullPath) {
 TEST_F(Win32FileSystemTest, DirectoryNamedLikeADropFileIsNeverTaken) {
     test::makeFolder(L"vivod.txt");
     EXPECT_FALSE(fs.isFile(u"vivod.txt"));
-    EXPECT_FALSE(fs.canOpenShared(u"vivod.txt"));
+    EXPECT_FALSE(opensShared(fs, u"vivod.txt"));
     EXPECT_THROW(fs.readShared(u"vivod.txt"), DisplayError);
     EXPECT_THROW(fs.readExclusive(u"vivod.txt"), DisplayError);
     EXPECT_FALSE(fs.removeIfSame(u"vivod.txt", FileIdentity{}));
@@ -101,7 +101,7 @@ TEST_F(Win32FileSystemTest, NameWithNulNamesNoFile) {
     const FileIdentity identity = fs.readShared(u"vivod.txt").identity;
     const std::u16string cut = u"vivod.txt\0.bak"s;
     EXPECT_FALSE(fs.isFile(cut));
-    EXPECT_FALSE(fs.canOpenShared(cut));
+    EXPECT_FALSE(opensShared(fs, cut));
     EXPECT_THROW(fs.readShared(cut), DisplayError);
     EXPECT_THROW(fs.readExclusive(cut), DisplayError);
     EXPECT_FALSE(fs.removeIfSame(cut, identity));
@@ -127,7 +127,7 @@ TEST_F(Win32FileSystemTest, ReadOnlyFileIsReadButNotDeleted) {
     test::writeFile(L"vivod.txt", "A");
     ASSERT_TRUE(SetFileAttributesW(L"vivod.txt", FILE_ATTRIBUTE_READONLY));
     const SharedRead read = fs.readShared(u"vivod.txt");
-    EXPECT_TRUE(fs.canOpenShared(u"vivod.txt"));
+    EXPECT_TRUE(opensShared(fs, u"vivod.txt"));
     EXPECT_FALSE(fs.removeIfSame(u"vivod.txt", read.identity));
     EXPECT_TRUE(test::exists(L"vivod.txt"));
     SetFileAttributesW(L"vivod.txt", FILE_ATTRIBUTE_NORMAL);

@@ -94,7 +94,7 @@ TEST_P(WhileAnotherHandleIsOpen, ReadTestAndDeleteFollowTheSharingRule) {
     ASSERT_TRUE(other.opened()) << "the holder could not open the file, error " << other.error();
 
     EXPECT_TRUE(fs.isFile(u"vivod.txt"));
-    EXPECT_EQ(fs.canOpenShared(u"vivod.txt"), holder.readable);
+    EXPECT_EQ(opensShared(fs, u"vivod.txt"), holder.readable);
     if (holder.readable) {
         const SharedRead read = fs.readShared(u"vivod.txt");
         EXPECT_EQ(read.bytes, Bytes({'A', '\r', '\n', '1', '0', '0'}));
@@ -119,7 +119,7 @@ TEST_P(WhileAnotherHandleIsOpen, ReadTestAndDeleteFollowTheSharingRule) {
         EXPECT_FALSE(test::exists(L"vivod.txt")) << "deleted once the holder let go";
         return;
     }
-    EXPECT_TRUE(fs.canOpenShared(u"vivod.txt"));
+    EXPECT_TRUE(opensShared(fs, u"vivod.txt"));
     EXPECT_EQ(fs.readShared(u"vivod.txt").bytes.size(), 6u);
     EXPECT_EQ(fs.readExclusive(u"vivod.txt").size(), 6u);
     EXPECT_TRUE(fs.removeIfSame(u"vivod.txt", identity));

@@ -63,15 +63,15 @@ int main(int argc, char** argv) {
     }
     player.play();
 
-    QTimer loopCheck;
-    QObject::connect(&loopCheck, &QTimer::timeout, [&player] {
+    QTimer checkVideoLoop;
+    QObject::connect(&checkVideoLoop, &QTimer::timeout, [&player] {
         if (player.position() == player.duration()) {
             player.stop();
             player.setPosition(0);
             player.play();
         }
     });
-    loopCheck.start(1000);
+    checkVideoLoop.start(1000);
     if (seconds > 0) {
         QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     }

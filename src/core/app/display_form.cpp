@@ -1,0 +1,17 @@
+#include "core/app/display_context.h"
+
+namespace cd {
+
+DisplayForm::DisplayForm(Scheduler& scheduler)
+    : slideshowTimer(scheduler),
+      receiptPollTimer(scheduler),
+      // Enabled with the default second, as designed: its first tick, one second after start,
+      // loads the idle screen again; a receipt that comes first cancels it.
+      idleReturnTimer(scheduler),
+      videoLoopTimer(scheduler, false),
+      productPollTimer(scheduler) {
+    background.setAlign(Align::Client);
+    videoSurface.setAlign(Align::Client);
+}
+
+}  // namespace cd
