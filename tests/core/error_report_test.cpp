@@ -63,7 +63,7 @@ TEST(ErrorReport, SameFailureWhileItsBoxIsOpenIsCountedDifferentOnesStack) {
     };
     reporter.runHandler([] { throw mediaError(u"same"); });
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[0].text, ErrorReporter::repeatedText(u"same.", 5));
+    EXPECT_EQ(boxes.boxes[0].text, u"same.\r\n\r\n(5 times)");
     EXPECT_EQ(boxes.boxes[1].text, u"other.");
     EXPECT_EQ(boxes.deepestNesting, 2);
     // Once dismissed, the same failure opens a fresh box.

@@ -163,16 +163,34 @@ INSTANTIATE_TEST_SUITE_P(Startup, StartupLayout,
                                                       {990, 910, 425, 17}}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(DisplayFixture, TinyAndNegativeWindowsDoNotBreakTheLayout) {
-    for (const auto& [w, h] :
-         {std::pair{1, 1}, std::pair{-100, -50}, std::pair{-2147483647 - 1, -2147483647 - 1},
-          std::pair{2147483647, 2147483647}}) {
-        writeSettings({.showAds = 1, .windowWidth = w, .windowHeight = h});
-        startDisplay();
-        EXPECT_EQ(state().width, w);
-        EXPECT_EQ(form().itemsLabel.bounds().height, wrap32(std::int64_t{h} - 120));
-    }
+struct TinyWindowCase {
+    const char* name;
+    std::int32_t windowWidth, windowHeight;
+    std::int32_t itemsHeight;  // the window's height less 120, in 32-bit arithmetic
+};
+void PrintTo(const TinyWindowCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class TinyAndNegativeWindows : public DisplayFixture,
+                               public ::testing::WithParamInterface<TinyWindowCase> {};
+
+TEST_P(TinyAndNegativeWindows, DoNotBreakTheLayout) {
+    const TinyWindowCase& c = GetParam();
+    writeSettings({.showAds = 1, .windowWidth = c.windowWidth, .windowHeight = c.windowHeight});
+    startDisplay();
+    EXPECT_EQ(state().width, c.windowWidth);
+    EXPECT_EQ(form().itemsLabel.bounds().height, c.itemsHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, TinyAndNegativeWindows,
+                         ::testing::Values(TinyWindowCase{"OnePixel", 1, 1, -119},
+                                           TinyWindowCase{"Negative", -100, -50, -170},
+                                           TinyWindowCase{"IntMinimumWrapsAround", -2147483647 - 1,
+                                                          -2147483647 - 1, 2147483528},
+                                           TinyWindowCase{"IntMaximum", 2147483647, 2147483647,
+                                                          2147483527}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct StyleCase {
     const char* name;

@@ -52,33 +52,40 @@ TEST_F(ProductPicture, OnTheIdleScreenItLoadsIntoTheHiddenPicture) {
     EXPECT_EQ(colourOf(form().sidePicture), kProduct);
 }
 
-TEST_F(ProductPicture, FailuresLeaveThePictureAndTheCountdownAndDeleteTheFile) {
-    struct Case {
-        const char* name;
-        std::string file;
-    };
-    for (const Case& c : {Case{"empty file", ""}, Case{"missing picture", "nothing.png"},
-                          Case{"no picture extension", "milk"}, Case{"empty name", "\r\nx"},
-                          Case{"not a picture", "notes.txt"},
-                          // Names that would leave img2 count as missing pictures.
-                          Case{"climbing out", "..\\secret.png"},
-                          Case{"climbing out deeper", "dairy\\..\\..\\secret.png"},
-                          Case{"absolute", "\\secret.png"}, Case{"slash absolute", "/secret.png"},
-                          Case{"drive letter", "C:secret.png"}}) {
-        SCOPED_TRACE(c.name);
-        startDisplay();
-        const std::int64_t started = clock.nowMs();
-        clock.advance(1500);
-        fs.put(u"img2\\notes.txt", FakePictureDecoder::picture(kOther));
-        dropProduct(c.file);
-        EXPECT_EQ(colourOf(form().sidePicture), 0u);
-        EXPECT_FALSE(fs.exists(u"tovar.txt"));
-        // The countdown was not restarted: the first slideshow tick still comes at 10 s.
-        clock.advance(started + 10000 - clock.nowMs());
-        EXPECT_EQ(colourOf(form().sidePicture), kAd);
-    }
+struct FailureCase {
+    const char* name;
+    std::string file;
+};
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProductPictureFailure : public ProductPicture,
+                              public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ProductPictureFailure, LeavesThePictureAndTheCountdownAndDeletesTheFile) {
+    fs.put(u"img2\\notes.txt", FakePictureDecoder::picture(kOther));
+    dropProduct(GetParam().file);  // handled at 2000
+    EXPECT_EQ(colourOf(form().sidePicture), 0u);
+    EXPECT_FALSE(fs.exists(u"tovar.txt"));
+    // The countdown was not restarted: the first slideshow tick still comes at 10 s.
+    clock.advance(10000 - clock.nowMs());
+    EXPECT_EQ(colourOf(form().sidePicture), kAd);
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    takeProductFile, ProductPictureFailure,
+    ::testing::Values(FailureCase{"EmptyFile", ""}, FailureCase{"MissingPicture", "nothing.png"},
+                      FailureCase{"NoPictureExtension", "milk"}, FailureCase{"EmptyName", "\r\nx"},
+                      FailureCase{"NotAPicture", "notes.txt"},
+                      // Names that would leave img2 count as missing pictures.
+                      FailureCase{"ClimbingOut", "..\\secret.png"},
+                      FailureCase{"ClimbingOutDeeper", "dairy\\..\\..\\secret.png"},
+                      FailureCase{"Absolute", "\\secret.png"},
+                      FailureCase{"SlashAbsolute", "/secret.png"},
+                      FailureCase{"DriveLetter", "C:secret.png"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InsideFolder, AcceptsOnlyNamesThatStayInside) {
     for (const auto* name : {u"a.png", u"dairy\\cheese.jpg", u"a\\..\\b.png", u".\\a.png",

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/app/int32_arithmetic.h"
 #include "display_fixture.h"
 
 namespace cd::test {
@@ -88,26 +87,41 @@ TEST_F(ReceiptDisplay, EmptyFileSwitchesTheBackgroundAndKeepsTheTexts) {
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
 }
 
-TEST_F(ReceiptDisplay, WithoutAdvertisingTheSidePictureStaysHidden) {
-    for (const int width : {1365, 1367}) {
-        writeSettings({.showAds = 0, .windowWidth = width, .windowHeight = 768});
-        startAndSettle();
-        dropReceipt("A\r\nT");
-        EXPECT_FALSE(form().sidePicture.visible());
-        EXPECT_EQ(form().totalLabel.bounds().x, 70);
-    }
+struct WidthCase {
+    const char* name;
+    std::int32_t windowWidth;
+    std::int32_t showAds;
+    Rect totalOnSummary;  // a summary with lines raises the total
+    Rect totalOnReceipt;
+};
+void PrintTo(const WidthCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST_F(ReceiptDisplay, TotalMovesToHalfPlusThirty) {
-    for (const auto& [width, x] : {std::pair{1365, 712}, std::pair{1367, 714}}) {
-        writeSettings({.showAds = 1, .windowWidth = width, .windowHeight = 768});
-        startAndSettle();
-        dropReceipt("@\r\nS\r\nT");
-        EXPECT_EQ(form().totalLabel.bounds(), (Rect{x, 568, half(width) - 30, 73})) << width;
-        dropReceipt("A\r\nT");
-        EXPECT_EQ(form().totalLabel.bounds().y, 668);
-    }
+class ReceiptWidths : public ReceiptDisplay, public ::testing::WithParamInterface<WidthCase> {};
+
+// The total starts at half the width plus 30 (70 without advertising), as wide as the other half
+// less 30; the half of an odd width rounds to the even neighbour.
+TEST_P(ReceiptWidths, TotalFollowsTheHalfOfTheWindow) {
+    const WidthCase& c = GetParam();
+    writeSettings({.showAds = c.showAds, .windowWidth = c.windowWidth, .windowHeight = 768});
+    startAndSettle();
+    dropReceipt("@\r\nS\r\nT");
+    EXPECT_EQ(form().totalLabel.bounds(), c.totalOnSummary);
+    dropReceipt("A\r\nT");
+    EXPECT_EQ(form().totalLabel.bounds(), c.totalOnReceipt);
+    EXPECT_EQ(form().sidePicture.visible(), c.showAds == 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    takeReceiptFile, ReceiptWidths,
+    ::testing::Values(
+        WidthCase{"Width1365WithAds", 1365, 1, {712, 568, 652, 73}, {712, 668, 652, 73}},
+        WidthCase{"Width1367WithAds", 1367, 1, {714, 568, 654, 73}, {714, 668, 654, 73}},
+        WidthCase{"Width1365WithoutAds", 1365, 0, {70, 568, 652, 73}, {70, 668, 652, 73}},
+        WidthCase{"Width1367WithoutAds", 1367, 0, {70, 568, 654, 73}, {70, 668, 654, 73}},
+        WidthCase{"AdsTwoCountsAsWithout", 1920, 2, {70, 568, 930, 73}, {70, 668, 930, 73}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReceiptDisplay, SummaryReturnsToIdleAfterFifteenSeconds) {
     startAndSettle();  // t = 1500
@@ -229,28 +243,42 @@ TEST_F(ReceiptDisplay, ANewerFilePutInPlaceAfterTheReadIsShownNotDeleted) {
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
 }
 
-// Mended: without bg2.jpg every sale on the idle screen used to be deleted unseen.
-TEST_F(ReceiptDisplay, WithoutTheSaleBackgroundTheSaleIsStillShown) {
-    for (const bool undecodable : {false, true}) {
-        SCOPED_TRACE(undecodable);
-        if (undecodable) {
-            fs.putText(u"bg2.jpg", "junk");
-        } else {
-            fs.erase(u"bg2.jpg");
-        }
-        startAndSettle();
-        dropReceipt("A\r\nT");
-        EXPECT_EQ(form().totalLabel.text(), u"T");
-        EXPECT_EQ(state().backgroundShown, Background::idle);
-        EXPECT_EQ(colourOf(form().background), kIdleColour);
-        EXPECT_FALSE(fs.exists(u"vivod.txt"));
-        // Once bg2.jpg is back, the next file switches to it.
-        fs.put(u"bg2.jpg", FakePictureDecoder::picture(kSaleColour));
-        dropReceipt("A\r\nT2");
-        EXPECT_EQ(state().backgroundShown, Background::sale);
-        EXPECT_EQ(colourOf(form().background), kSaleColour);
-    }
+struct BrokenSaleBackground {
+    const char* name;
+    bool undecodable;  // else missing
+};
+void PrintTo(const BrokenSaleBackground& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class WithoutTheSaleBackground : public ReceiptDisplay,
+                                 public ::testing::WithParamInterface<BrokenSaleBackground> {};
+
+// Mended: without bg2.jpg every sale on the idle screen used to be deleted unseen.
+TEST_P(WithoutTheSaleBackground, TheSaleIsStillShown) {
+    if (GetParam().undecodable) {
+        fs.putText(u"bg2.jpg", "junk");
+    } else {
+        fs.erase(u"bg2.jpg");
+    }
+    startAndSettle();
+    dropReceipt("A\r\nT");
+    EXPECT_EQ(form().totalLabel.text(), u"T");
+    EXPECT_EQ(state().backgroundShown, Background::idle);
+    EXPECT_EQ(colourOf(form().background), kIdleColour);
+    EXPECT_FALSE(fs.exists(u"vivod.txt"));
+    // Once bg2.jpg is back, the next file switches to it.
+    fs.put(u"bg2.jpg", FakePictureDecoder::picture(kSaleColour));
+    dropReceipt("A\r\nT2");
+    EXPECT_EQ(form().totalLabel.text(), u"T2");
+    EXPECT_EQ(state().backgroundShown, Background::sale);
+    EXPECT_EQ(colourOf(form().background), kSaleColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(takeReceiptFile, WithoutTheSaleBackground,
+                         ::testing::Values(BrokenSaleBackground{"Missing", false},
+                                           BrokenSaleBackground{"Undecodable", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReceiptDisplay, MissingIdleBackgroundAtTheReturnIsReportedAtEveryInterval) {
     startAndSettle();

@@ -88,27 +88,35 @@ TEST_F(Slideshow, MoreThanAHundredAndOnePicturesFillTheTable) {
     EXPECT_EQ(colourOf(form().sidePicture), 0xFF000000u);
 }
 
-TEST_F(Slideshow, NoFolderOrNoIntervalNeverChangesTheSidePicture) {
-    struct Case {
-        const char* name;
-        bool pictures;
-        std::int32_t interval;
-    };
-    for (const Case& c : {Case{"no folder", false, 5}, Case{"interval 0", true, 0},
-                          Case{"negative interval", true, -5},
-                          Case{"interval wrapping to negative ms", true, 2147484}}) {
-        SCOPED_TRACE(c.name);
-        if (c.pictures) {
-            addAds({{u"a.jpg", kA}});
-        }
-        writeSettings({.slideSeconds = c.interval});
-        startDisplay();
-        clock.advance(60000);
-        EXPECT_EQ(colourOf(form().sidePicture), 0u);
-        EXPECT_TRUE(boxes.boxes.empty());
-        fs.erase(u"img\\a.jpg");
-    }
+struct StillCase {
+    const char* name;
+    bool pictures;
+    std::int32_t interval;
+};
+void PrintTo(const StillCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class SlideshowStill : public Slideshow, public ::testing::WithParamInterface<StillCase> {};
+
+TEST_P(SlideshowStill, NeverChangesTheSidePicture) {
+    const StillCase& c = GetParam();
+    if (c.pictures) {
+        addAds({{u"a.jpg", kA}});
+    }
+    writeSettings({.slideSeconds = c.interval});
+    startDisplay();
+    clock.advance(60000);
+    EXPECT_EQ(colourOf(form().sidePicture), 0u);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    showNextSlide, SlideshowStill,
+    ::testing::Values(StillCase{"NoFolder", false, 5}, StillCase{"IntervalZero", true, 0},
+                      StillCase{"NegativeInterval", true, -5},
+                      StillCase{"IntervalWrappingToNegativeMs", true, 2147484}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Slideshow, NegativeIntervalDisablesTheTimerAtEveryEnabling) {
     addAds({{u"a.jpg", kA}});
@@ -151,9 +159,8 @@ TEST_F(Slideshow, RepeatedFailuresWhileABoxIsOpenCountInThatBox) {
     clock.advance(1000);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.deepestNesting, 1);
-    EXPECT_EQ(
-        boxes.boxes[0].text,
-        ErrorReporter::repeatedText(u"Cannot open file \"/work/img\\x.jpg\". Is a directory.", 6));
+    EXPECT_EQ(boxes.boxes[0].text,
+              u"Cannot open file \"/work/img\\x.jpg\". Is a directory.\r\n\r\n(6 times)");
 }
 
 TEST_F(Slideshow, AProductPictureHoldsAFullIntervalThenTheDueSlotFollows) {

@@ -98,36 +98,39 @@ TEST_F(StartupFailureTest, UndecodableBackgroundFailsAsABitmap) {
     expectFailure(u"Loading bitmap failed (bg.jpg).");
 }
 
-TEST_F(StartupFailureTest, VideoThatCannotOpenSkipsTheRestOfStart) {
-    struct Case {
-        const char* name;
-        bool present;
-        std::u16string message;
-    };
-    for (const Case& c : {Case{"missing", false, u"File not found"},
-                          Case{"unplayable", true, u"Unsupported media file 1.AVI"}}) {
-        SCOPED_TRACE(c.name);
-        FakeVideoPlayer localPlayer(clock);
-        if (c.present) {
-            localPlayer.addUnplayable(u"1.AVI");
-        }
-        writeSettings({.slideSeconds = 5, .itemsSize = 30, .showAds = 1, .idleVideo = 1});
-        CustomerDisplay d(Ports{clock, fs, ansi, decoder, localPlayer, screens, window}, reporter);
-        try {
-            d.startUp();
-            ADD_FAILURE() << "start-up did not fail";
-        } catch (const DisplayError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-        EXPECT_TRUE(window.offTaskbar);  // the taskbar step came first
-        EXPECT_FALSE(d.state().videoShown);
-        EXPECT_FALSE(d.form().videoLoopTimer.enabled());
-        EXPECT_EQ(d.form().itemsLabel.textSettings().size, 12);
-        EXPECT_EQ(d.form().slideshowTimer.interval(), 1000u);
-        EXPECT_EQ(d.form().itemsLabel.bounds(), (Rect{344, 16, 120, 16}));
-        EXPECT_EQ(d.state().backgroundShown, Background::none);
-    }
+struct VideoFailure {
+    const char* name;
+    bool present;
+    std::u16string message;
+};
+void PrintTo(const VideoFailure& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class VideoThatCannotOpen : public StartupFailureTest,
+                            public ::testing::WithParamInterface<VideoFailure> {};
+
+TEST_P(VideoThatCannotOpen, SkipsTheRestOfStart) {
+    const VideoFailure& c = GetParam();
+    if (c.present) {
+        player.addUnplayable(u"1.AVI");
+    }
+    writeSettings({.slideSeconds = 5, .itemsSize = 30, .showAds = 1, .idleVideo = 1});
+    expectFailure(c.message);
+    EXPECT_TRUE(window.offTaskbar);  // the taskbar step came first
+    EXPECT_FALSE(state().videoShown);
+    EXPECT_FALSE(form().videoLoopTimer.enabled());
+    EXPECT_EQ(form().itemsLabel.textSettings().size, 12);
+    EXPECT_EQ(form().slideshowTimer.interval(), 1000u);
+    EXPECT_EQ(form().itemsLabel.bounds(), (Rect{344, 16, 120, 16}));
+    EXPECT_EQ(state().backgroundShown, Background::none);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, VideoThatCannotOpen,
+                         ::testing::Values(VideoFailure{"Missing", false, u"File not found"},
+                                           VideoFailure{"Unplayable", true,
+                                                        u"Unsupported media file 1.AVI"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StartupTest, FirstTicksComeAfterStartEvenWhenItTookLonger) {
     writeSettings({.slideSeconds = 1});
@@ -144,10 +147,18 @@ TEST_F(StartupTest, FirstTicksComeAfterStartEvenWhenItTookLonger) {
     display = std::make_unique<CustomerDisplay>(
         Ports{clock, fs, ansi, slow, player, screens, window}, reporter);
     form().itemsLabel.setText(u"before");
+    // The window's and the files' calls go into the log, and so does the sequence's return: a
+    // handler that ran inside the sequence would leave its reads ahead of the return.
+    fs.log = &log;
     display->startUp();
-    EXPECT_EQ(form().itemsLabel.text(), u"before");  // nothing ran inside the sequence
+    log.add("start-up returned");
     clock.advance(0);
-    // idleReturnTimer's overdue first tick ran once, after the sequence: back to the idle screen.
+    // The overdue first ticks ran once each, after the sequence: the slideshow's, then
+    // idleReturnTimer's.
+    EXPECT_EQ(log.calls, (Calls{"read Settings.ini", "window.height=1080", "window.width=1920",
+                                "picture bg.jpg", "list img", "window.hideFromTaskbar",
+                                "start-up returned", "picture img\\a.jpg", "picture bg.jpg"}));
+    // Back to the idle screen.
     EXPECT_EQ(form().itemsLabel.text(), u"");
     EXPECT_FALSE(form().idleReturnTimer.enabled());
 }

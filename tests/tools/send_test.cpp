@@ -54,13 +54,16 @@ class SendTool : public ::testing::Test {
   protected:
     void SetUp() override {
         std::random_device random;
-        dir = fs::temp_directory_path() /
-              ("send_tool_test_" + std::to_string(random()) + std::to_string(random()));
-        ASSERT_TRUE(fs::create_directory(dir));
+        scratch = fs::temp_directory_path() /
+                  ("send_tool_test_" + std::to_string(random()) + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directory(scratch));
+        dir = scratch;
     }
+    // The whole scratch folder goes, also where a test moved dir into a folder inside it.
     void TearDown() override {
         std::error_code error;
-        fs::remove_all(dir, error);
+        fs::remove_all(scratch, error);
+        EXPECT_FALSE(fs::exists(scratch)) << error.message();
     }
 
     int runRaw(const Args& args) { return runSendTool(args, out, err, clock); }
@@ -85,7 +88,8 @@ class SendTool : public ::testing::Test {
         return names;
     }
 
-    fs::path dir;
+    fs::path scratch;
+    fs::path dir;  // where the tool writes: the scratch folder or one inside it
     VirtualClock clock;
     std::ostringstream out, err;
 };

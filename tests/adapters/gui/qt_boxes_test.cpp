@@ -47,26 +47,39 @@ QMessageBox* openBox() {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
-// Once a box other than `other` is open: runs inspect on it, then answers it with OK.
-void whenOpen(std::function<void(QMessageBox&)> inspect, QMessageBox* other = nullptr) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, inspect, other] {
+// Once a box other than `other` is open: runs inspect on it, then answers it with OK. It stops
+// looking when it goes out of scope, so that a box that never opened in one test leaves nothing
+// behind to answer the boxes of the next.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(std::function<void(QMessageBox&)> inspect, QMessageBox* other = nullptr)
+        : inspect_(std::move(inspect)), other_(other) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { answerIfOpen(); });
+        poll_.start(5);
+    }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+  private:
+    void answerIfOpen() {
         QMessageBox* box = openBox();
-        if (box == nullptr || box == other || !box->isVisible()) {
+        if (box == nullptr || box == other_ || !box->isVisible()) {
             return;
         }
-        poll->stop();
-        poll->deleteLater();
-        inspect(*box);
+        poll_.stop();
+        inspect_(*box);
         box->button(QMessageBox::Ok)->click();
-    });
-    poll->start(5);
-}
+    }
+
+    std::function<void(QMessageBox&)> inspect_;
+    QMessageBox* other_;
+    QTimer poll_;
+};
 
 TEST(QtMessageBoxes, ErrorBoxWithCaptionIconTextAndOneOkButton) {
     QtMessageBoxes boxes;
     std::optional<SeenBox> seen;
-    whenOpen([&](QMessageBox& box) { seen = look(box); });
+    const BoxAnswerer answer([&](QMessageBox& box) { seen = look(box); });
     boxes.showModal(1, u"Error", u"Cannot open file \"C:\\a.jpg\". Access is denied.");
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->caption, "Error");
@@ -81,7 +94,7 @@ TEST(QtMessageBoxes, ErrorBoxWithCaptionIconTextAndOneOkButton) {
 TEST(QtMessageBoxes, TextIsPlainAndItsLineBreaksAreShownAsSuch) {
     QtMessageBoxes boxes;
     std::optional<SeenBox> seen;
-    whenOpen([&](QMessageBox& box) { seen = look(box); });
+    const BoxAnswerer answer([&](QMessageBox& box) { seen = look(box); });
     boxes.showModal(1, u"Application Error",
                     u"Exception EInvalidGraphic in module x at 00401000.\r\n<b>bg.jpg</b>\r\rend");
     ASSERT_TRUE(seen);
@@ -93,14 +106,23 @@ TEST(QtMessageBoxes, TextIsPlainAndItsLineBreaksAreShownAsSuch) {
 TEST(QtMessageBoxes, SetTextChangesTheOpenBoxOnly) {
     QtMessageBoxes boxes;
     QString shown;
-    whenOpen([&](QMessageBox& box) {
-        boxes.setText(2, u"another box");
-        boxes.setText(1, u"second text");
-        shown = box.text();
-    });
-    boxes.showModal(1, u"Error", u"first text");
+    {
+        const BoxAnswerer answer([&](QMessageBox& box) {
+            boxes.setText(1, u"second text");
+            boxes.setText(2, u"another box");
+            shown = box.text();
+        });
+        boxes.showModal(1, u"Error", u"first text");
+    }
     EXPECT_EQ(shown, "second text");
-    boxes.setText(1, u"after it closed");  // must be ignored
+
+    // Sent while no box 1 is open: it opens nothing, and the next box 1 has its own text.
+    boxes.setText(1, u"after it closed");
+    EXPECT_EQ(openBox(), nullptr);
+    QString shownLater;
+    const BoxAnswerer answer([&](QMessageBox& box) { shownLater = box.text(); });
+    boxes.showModal(1, u"Error", u"third text");
+    EXPECT_EQ(shownLater, "third text");
 }
 
 TEST(QtMessageBoxes, OwnedByTheDisplayWindowOnlyWhileThatIsActive) {
@@ -109,16 +131,18 @@ TEST(QtMessageBoxes, OwnedByTheDisplayWindowOnlyWhileThatIsActive) {
     QtMessageBoxes boxes(&display);
 
     std::optional<SeenBox> inactive;
-    whenOpen([&](QMessageBox& box) { inactive = look(box); });
-    QApplication::setActiveWindow(nullptr);
-    boxes.showModal(1, u"Error", u"x");
+    {
+        const BoxAnswerer answer([&](QMessageBox& box) { inactive = look(box); });
+        QApplication::setActiveWindow(nullptr);
+        boxes.showModal(1, u"Error", u"x");
+    }
     ASSERT_TRUE(inactive);
     EXPECT_EQ(inactive->parent, nullptr);
 
     display.activateWindow();
     ASSERT_TRUE(runEventsUntil([&] { return QApplication::activeWindow() == &display; }));
     std::optional<SeenBox> active;
-    whenOpen([&](QMessageBox& box) { active = look(box); });
+    const BoxAnswerer answer([&](QMessageBox& box) { active = look(box); });
     boxes.showModal(2, u"Error", u"y");
     ASSERT_TRUE(active);
     EXPECT_EQ(active->parent, &display);
@@ -130,10 +154,11 @@ TEST(QtMessageBoxes, TimersRunWhileOpenAndAFurtherBoxOpensOnTop) {
     QtScheduler scheduler;
     scheduler.setRunning(true);
     std::vector<QString> events;
+    std::optional<BoxAnswerer> answerSecond, answerFirst;
     scheduler.callAt(scheduler.nowMs() + 30, [&] {
         QMessageBox* first = openBox();
         events.push_back(first ? "tick, first open" : "tick, no box");
-        whenOpen(
+        answerSecond.emplace(
             [&](QMessageBox& second) {
                 events.push_back("second: " + second.text() +
                                  (openBox() == &second ? ", modal" : ", not modal"));
@@ -141,7 +166,7 @@ TEST(QtMessageBoxes, TimersRunWhileOpenAndAFurtherBoxOpensOnTop) {
             first);
         boxes.showModal(2, u"Error", u"again");
         events.push_back("second closed");
-        whenOpen([&](QMessageBox& box) { events.push_back("answered: " + box.text()); });
+        answerFirst.emplace([&](QMessageBox& box) { events.push_back("answered: " + box.text()); });
     });
     boxes.showModal(1, u"Error", u"first");
     events.push_back("first closed");

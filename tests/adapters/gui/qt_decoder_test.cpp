@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -385,17 +384,36 @@ TEST_P(Undecodable, GivesNoBitmap) {
 INSTANTIATE_TEST_SUITE_P(QtPictureDecoder, Undecodable, ::testing::ValuesIn(kFailureCases),
                          caseName<FailureCase>);
 
-long peakResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// A line of /proc/self/status in kilobytes ("VmRSS" now, "VmHWM" the peak), -1 if missing.
+long statusKilobytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, key.size() + 1, key + ":") == 0) {
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+// Lowers the process's peak resident memory to what it holds now, so that the peak afterwards
+// shows what came since, whatever earlier tests in this process used. False where the kernel
+// does not allow it.
+bool resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return !clear.fail();
 }
 
 TEST(QtPictureDecoder, HeaderDeclaringGigapixelsFailsWithoutAllocatingThem) {
-    const long before = peakResidentKilobytes();
+    if (!resetPeakResident()) {
+        GTEST_SKIP() << "the kernel would not reset the peak resident memory";
+    }
+    const long before = statusKilobytes("VmRSS");
+    ASSERT_GT(before, 0);
     QtPictureDecoder decoder;
     EXPECT_FALSE(decoder.decode(pngHeaderOnly(60000, 60000), kLargest, kNoHint));
-    EXPECT_LT(peakResidentKilobytes() - before, 64 * 1024);
+    EXPECT_LT(statusKilobytes("VmHWM") - before, 64 * 1024);
 }
 
 TEST(QtPictureDecoder, RefusesAPictureDeclaringMorePixelsThanItsLimit) {

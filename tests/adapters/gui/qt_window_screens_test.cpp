@@ -7,6 +7,7 @@
 namespace cd::qt {
 namespace {
 
+// The test application configures the second screen before the primary one.
 TEST(QtScreens, ListsFullBoundsPrimaryFirst) {
     QtScreens screens;
     const std::vector<Rect> displays = screens.displays();

@@ -59,8 +59,10 @@ TEST_F(DisplayWindowTest, ShownBorderlessOnTopMaximizedOnThePrimaryScreen) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.isMaximized());
     EXPECT_EQ(window.geometry(), kPrimaryScreen);
-    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The offscreen platform draws a frame of 2 pixels around every window that wants one.
+    EXPECT_EQ(window.frameGeometry(), kPrimaryScreen) << "no frame around the window";
+    // Whether it stays above the others needs a window manager: the end-to-end tests look.
+    EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window.cursor().shape(), Qt::BlankCursor);
 }
 
@@ -160,14 +162,42 @@ TEST_F(DisplayWindowTest, InvalidateRepaintsThatArea) {
     window.removeEventFilter(&log);
 }
 
-TEST_F(DisplayWindowTest, InvalidateOfAnyAreaIsSurvived) {
+struct OddArea {
+    const char* name;
+    Rect area;
+    QRect painted;  // together with the marker area invalidated after it
+};
+void PrintTo(const OddArea& tested, std::ostream* out) {
+    *out << tested.name;
+}
+
+class DisplayWindowOddArea : public DisplayWindowTest,
+                             public ::testing::WithParamInterface<OddArea> {};
+
+// Only the part of an area inside the window is repainted. A marker area invalidated right
+// after it is painted in the same pass, so the pass shows what the odd area added.
+TEST_P(DisplayWindowOddArea, RepaintsOnlyWhatLiesInsideTheWindow) {
     shown();
-    window.invalidate({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
-    window.invalidate({0, 0, INT_MAX, INT_MAX});
-    window.invalidate({100, 100, -5, -5});
-    runEventsUntil([] { return false; }, 30);
+    ASSERT_TRUE(runEventsUntil([&] { return window.windowHandle()->isExposed(); }));
+    runEventsUntil([] { return false; }, 50);
+    PaintLog log;
+    window.installEventFilter(&log);
+    window.invalidate(GetParam().area);
+    window.invalidate({10, 20, 30, 40});
+    ASSERT_TRUE(runEventsUntil([&] { return !log.painted.empty(); }));
+    EXPECT_EQ(log.painted.front(), GetParam().painted);
+    window.removeEventFilter(&log);
     EXPECT_TRUE(window.isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DisplayWindowOddArea,
+    ::testing::Values(
+        OddArea{"WhollyAboveAndLeft", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, QRect(10, 20, 30, 40)},
+        OddArea{"LargerThanAnyWindow", {0, 0, INT_MAX, INT_MAX}, QRect(0, 0, 1920, 1080)},
+        OddArea{"NegativeSize", {100, 100, -5, -5}, QRect(10, 20, 30, 40)},
+        OddArea{"OverlappingTheRightEdge", {1900, 1000, 100, 200}, QRect(10, 20, 1910, 1060)}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(DisplayWindowTest, NewVideoFrameRepaintsWhereThePictureGoes) {
     VideoSurfaceElement surface(form, "videoSurface", {0, 0, 800, 600});
@@ -191,11 +221,16 @@ TEST_F(DisplayWindowTest, NewVideoFrameRepaintsWhereThePictureGoes) {
     EXPECT_EQ(window.grab().toImage().pixel(400, 300), cd::test::kFrameColour);
 }
 
-TEST_F(DisplayWindowTest, TaskbarStepOnAWindowSystemWithoutTaskbarIsHarmless) {
+TEST_F(DisplayWindowTest, TaskbarStepOnAWindowSystemWithoutTaskbarLeavesTheWindowAsItWas) {
+    background.setPicture(cd::test::bitmapOf(1, 1, {0xFF00FF00}));
     shown();
     window.hideFromTaskbar();
+    cd::test::runEventsFor(100);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.windowHandle()->isExposed());
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.geometry(), kPrimaryScreen);
+    EXPECT_EQ(window.grab().toImage().pixel(100, 100), 0xFF00FF00);
 }
 
 TEST_F(DisplayWindowTest, CloseFromOutsideEndsTheEventLoopWithZero) {

@@ -30,8 +30,11 @@ class QtApplication : public ::testing::Environment {
     void SetUp() override {
         config_ = std::filesystem::temp_directory_path() /
                   ("qt_tests_screens_" + std::to_string(getpid()) + ".json");
-        std::ofstream(config_) << "{\"screens\":[" << screenJson("A", kPrimaryScreen) << ","
-                               << screenJson("B", kSecondScreen) << "]}";
+        // The platform adds the screens in the order of their names and makes the first one
+        // the primary. Listing the second screen first keeps the configuration's order from
+        // passing for the primary-first order the program asks for.
+        std::ofstream(config_) << "{\"screens\":[" << screenJson("B", kSecondScreen) << ","
+                               << screenJson("A", kPrimaryScreen) << "]}";
         qputenv("QT_QPA_PLATFORM",
                 QByteArray("offscreen:configfile=") + QByteArray(config_.string().c_str()));
         app_ = std::make_unique<QApplication>(argc_, argv_);

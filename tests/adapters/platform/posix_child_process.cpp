@@ -2,275 +2,148 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 namespace cd::test {
-
 namespace {
 
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    Pipe() {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        read = ends[0];
-        write = ends[1];
-    }
-};
+// How long ChildWritingOnceOpened waits for someone to open its file.
+constexpr int kLongestWaitForAnOpenMs = 10'000;
+// Its exit code when that wait ran out.
+constexpr int kSawNoOpen = 3;
 
-void writeAll(int fd, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n <= 0) {
-            return;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
+// Opens path in the child and answers with 0 or the errno, as decimal text; returns the fd.
+int openAndAnswer(ChildSide& side, const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    side.answer(std::to_string(fd < 0 ? errno : 0));
+    side.endAnswer();
+    return fd;
 }
 
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[256];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+// The errno a child answered with openAndAnswer, -1 if it answered nothing.
+int answeredError(ForkedChild& child) {
+    const std::string text = child.answer();
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// Returns once path has been opened by anyone, false if that took longer than timeoutMs.
+bool waitForAnOpen(int watch, int timeoutMs) {
+    pollfd ready{watch, POLLIN, 0};
+    int polled = 0;
+    while ((polled = ::poll(&ready, 1, timeoutMs)) < 0 && errno == EINTR) {
     }
+    if (polled <= 0) {
+        return false;
+    }
+    alignas(inotify_event) char events[sizeof(inotify_event) + 256];
+    while (::read(watch, events, sizeof events) < 0 && errno == EINTR) {
+    }
+    return true;
 }
 
 }  // namespace
 
-ChildHoldingFile::ChildHoldingFile(const std::string& path, int flags) {
-    Pipe ready;
-    Pipe release;
-    pid_ = ::fork();
-    if (pid_ < 0) {
-        throw std::runtime_error("fork");
-    }
-    if (pid_ == 0) {
-        ::close(ready.read);
-        ::close(release.write);
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-        const int error = fd < 0 ? errno : 0;
-        writeAll(ready.write, &error, sizeof error);
-        ::close(ready.write);
-        char ignored;
-        // Until the parent writes or its end closes.
-        while (::read(release.read, &ignored, 1) < 0 && errno == EINTR) {
-        }
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::_exit(0);
-    }
-    ::close(ready.write);
-    ::close(release.read);
-    release_ = release.write;
-    const std::string answer = readAll(ready.read);
-    ::close(ready.read);
-    int error = -1;
-    if (answer.size() == sizeof error) {
-        std::memcpy(&error, answer.data(), sizeof error);
-    }
+ChildHoldingFile::ChildHoldingFile(const std::string& path, int flags)
+    : child_([&path, flags](ChildSide& side) {
+          const int fd = openAndAnswer(side, path, flags);
+          side.waitForRelease();
+          if (fd >= 0) {
+              ::close(fd);
+          }
+          return 0;
+      }) {
+    const int error = answeredError(child_);
     if (error != 0) {
         letGo();
         throw std::runtime_error("child could not open " + path + ": " + std::strerror(error));
     }
 }
 
-ChildHoldingFile::~ChildHoldingFile() {
-    letGo();
-}
-
-void ChildHoldingFile::letGo() {
-    if (release_ >= 0) {
-        ::close(release_);
-        release_ = -1;
-    }
-    if (pid_ > 0) {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-    }
-}
-
-ChildWritingOnceOpened::ChildWritingOnceOpened(const std::string& path) {
-    Pipe ready;
-    Pipe release;
-    pid_ = ::fork();
-    if (pid_ < 0) {
-        throw std::runtime_error("fork");
-    }
-    if (pid_ == 0) {
-        ::close(ready.read);
-        ::close(release.write);
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        const bool watching = watch >= 0 && ::inotify_add_watch(watch, path.c_str(), IN_OPEN) >= 0;
-        const char answer = watching ? 'w' : 'x';
-        writeAll(ready.write, &answer, 1);
-        ::close(ready.write);
-        if (!watching) {
-            ::_exit(1);
-        }
-        alignas(inotify_event) char events[sizeof(inotify_event) + 256];
-        while (::read(watch, events, sizeof events) < 0 && errno == EINTR) {
-        }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        char ignored;
-        while (::read(release.read, &ignored, 1) < 0 && errno == EINTR) {
-        }
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::_exit(0);
-    }
-    ::close(ready.write);
-    ::close(release.read);
-    release_ = release.write;
-    const std::string answer = readAll(ready.read);
-    ::close(ready.read);
-    if (answer != "w") {
-        letGo();
+ChildWritingOnceOpened::ChildWritingOnceOpened(const std::string& path)
+    : child_([&path](ChildSide& side) {
+          const int watch = ::inotify_init1(IN_CLOEXEC);
+          const bool watching =
+              watch >= 0 && ::inotify_add_watch(watch, path.c_str(), IN_OPEN) >= 0;
+          side.answer(watching ? "w" : "x");
+          side.endAnswer();
+          if (!watching) {
+              return 1;
+          }
+          if (!waitForAnOpen(watch, kLongestWaitForAnOpenMs)) {
+              return kSawNoOpen;
+          }
+          const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+          side.waitForRelease();
+          if (fd >= 0) {
+              ::close(fd);
+          }
+          return 0;
+      }) {
+    if (child_.answer() != "w") {
+        child_.wait();
         throw std::runtime_error("child could not watch " + path);
     }
 }
 
-ChildWritingOnceOpened::~ChildWritingOnceOpened() {
-    letGo();
-}
-
 void ChildWritingOnceOpened::letGo() {
-    if (release_ >= 0) {
-        ::close(release_);
-        release_ = -1;
-    }
-    if (pid_ > 0) {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
+    if (child_.wait() == kSawNoOpen && !reported_) {
+        reported_ = true;
+        ADD_FAILURE() << "no one opened the file within " << kLongestWaitForAnOpenMs
+                      << " ms, so the child never became its writer";
     }
 }
 
 int openErrorInChild(const std::string& path, int flags) {
-    Pipe answer;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork");
-    }
-    if (pid == 0) {
-        ::close(answer.read);
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-        const int error = fd < 0 ? errno : 0;
-        writeAll(answer.write, &error, sizeof error);
-        ::_exit(0);
-    }
-    ::close(answer.write);
-    const std::string text = readAll(answer.read);
-    ::close(answer.read);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    int error = -1;
-    if (text.size() == sizeof error) {
-        std::memcpy(&error, text.data(), sizeof error);
-    }
-    return error;
-}
-
-namespace {
-
-int waitForExit(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
+    ForkedChild child([&path, flags](ChildSide& side) {
+        const int fd = openAndAnswer(side, path, flags);
+        if (fd >= 0) {
+            ::close(fd);
         }
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return 0;
+    });
+    return answeredError(child);
 }
-
-}  // namespace
 
 int runInOwnPidNamespace(const std::function<void()>& body) {
-    std::fflush(stdout);
-    const pid_t outer = ::fork();
-    if (outer < 0) {
-        throw std::runtime_error("fork");
-    }
-    if (outer == 0) {
+    ForkedChild outer([&body](ChildSide&) {
         if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            ::_exit(kNoPidNamespace);
+            return kNoPidNamespace;
         }
         // The first child in the new PID namespace is its process 1.
-        const pid_t inner = ::fork();
-        if (inner == 0) {
+        ForkedChild inner([&body](ChildSide&) {
             if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
-                ::_exit(kNoPidNamespace);
+                return kNoPidNamespace;
             }
-            int result = 0;
-            try {
-                body();
-                result = ::testing::Test::HasFailure() ? 1 : 0;
-            } catch (const std::exception& error) {
-                std::printf("exception in the namespace: %s\n", error.what());
-                result = 1;
-            }
-            std::fflush(stdout);
-            ::_exit(result);
-        }
-        ::_exit(inner < 0 ? kNoPidNamespace : waitForExit(inner));
-    }
-    return waitForExit(outer);
+            body();
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        return inner.wait();
+    });
+    return outer.wait();
 }
 
 std::string runAsUser(uid_t user, const std::function<std::string()>& work) {
-    Pipe answer;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork");
-    }
-    if (pid == 0) {
-        ::close(answer.read);
-        std::string text;
+    ForkedChild child([user, &work](ChildSide& side) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
-            text = "could not become user " + std::to_string(user);
+            side.answer("could not become user " + std::to_string(user));
         } else {
-            text = work();
+            side.answer(work());
         }
-        writeAll(answer.write, text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(answer.write);
-    std::string text = readAll(answer.read);
-    ::close(answer.read);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return text;
+        return 0;
+    });
+    return child.answer();
 }
 
 }  // namespace cd::test

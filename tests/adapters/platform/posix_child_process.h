@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "posix_forked_child.h"
+
 namespace cd::test {
 
 // Another process that has a file open (flags as for open(2)) until told to let go, so that
@@ -15,32 +17,31 @@ class ChildHoldingFile {
     ChildHoldingFile(const std::string& path, int flags);
     ChildHoldingFile(const ChildHoldingFile&) = delete;
     ChildHoldingFile& operator=(const ChildHoldingFile&) = delete;
-    ~ChildHoldingFile();
 
     // Returns once the child has closed the file and ended.
-    void letGo();
+    void letGo() { child_.wait(); }
 
   private:
-    pid_t pid_ = -1;
-    int release_ = -1;
+    ForkedChild child_;
 };
 
 // Another process that waits until someone opens path, then opens it for writing itself (its
-// open waits while a lease is held on the file) and keeps it open until told to let go.
+// open waits while a lease is held on the file) and keeps it open until told to let go. If no
+// one opens path within 10 s the child gives up, and letting it go fails the test.
 class ChildWritingOnceOpened {
   public:
     // Returns once the child watches the file.
     explicit ChildWritingOnceOpened(const std::string& path);
     ChildWritingOnceOpened(const ChildWritingOnceOpened&) = delete;
     ChildWritingOnceOpened& operator=(const ChildWritingOnceOpened&) = delete;
-    ~ChildWritingOnceOpened();
+    ~ChildWritingOnceOpened() { letGo(); }
 
     // Returns once the child has closed the file and ended.
     void letGo();
 
   private:
-    pid_t pid_ = -1;
-    int release_ = -1;
+    ForkedChild child_;
+    bool reported_ = false;
 };
 
 // What open(2) said in a child process that tried to open path: 0 or its errno.
