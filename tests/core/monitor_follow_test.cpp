@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "display_fixture.h"
 
@@ -24,7 +25,7 @@ class MonitorFollow : public DisplayFixture {
         drop(u"vivod.txt", bytes);
         clock.advance(1000);
     }
-    long placements() const {
+    std::ptrdiff_t placements() const {
         return std::count_if(log.calls.begin(), log.calls.end(), [](const std::string& call) {
             return call.starts_with("window.width=");
         });
