@@ -11,6 +11,11 @@ class WindowRelay final : public Window {
   public:
     void bind(Window* target) { target_ = target; }
 
+    void setDisplay(std::size_t index) override {
+        if (target_ != nullptr) {
+            target_->setDisplay(index);
+        }
+    }
     void setLeft(int x) override {
         if (target_ != nullptr) {
             target_->setLeft(x);
@@ -29,6 +34,11 @@ class WindowRelay final : public Window {
     void hideFromTaskbar() override {
         if (target_ != nullptr) {
             target_->hideFromTaskbar();
+        }
+    }
+    void setShown(bool shown) override {
+        if (target_ != nullptr) {
+            target_->setShown(shown);
         }
     }
     void invalidate(const Rect& area) override {

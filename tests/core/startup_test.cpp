@@ -16,9 +16,10 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
     player.addVideo(u"1.AVI", 100'000'000);
     fs.log = &log;
     startDisplay();
-    EXPECT_EQ(log.calls, (Calls{"read Settings.ini", "window.left=1920", "window.height=1023",
-                                "window.width=1279", "picture bg.jpg", "list img",
-                                "window.hideFromTaskbar", "player.open", "player.play"}));
+    EXPECT_EQ(log.calls,
+              (Calls{"read Settings.ini", "window.display=1", "window.left=1920",
+                     "window.height=1023", "window.width=1279", "picture bg.jpg", "list img",
+                     "window.hideFromTaskbar", "player.open", "player.play"}));
 }
 
 TEST_F(StartupTest, EndsInTheDesignedIdleState) {

@@ -248,8 +248,10 @@ class XSession:
     # -- screens ----------------------------------------------------------------------------------
 
     def screen_size(self) -> tuple[int, int]:
-        s = self.x.screen()
-        return s.width_in_pixels, s.height_in_pixels
+        # Asked each time: xrandr resizes the screen, and the connection's setup data keeps the
+        # size the server had when it was opened.
+        g = self.x.screen().root.get_geometry()
+        return g.width, g.height
 
     def monitors(self) -> list[Monitor]:
         """Monitors as RandR lists them (xrandr --listmonitors), in its order."""

@@ -11,4 +11,15 @@ int FakeScreens::primaryWidth() {
     return displays_.empty() ? 0 : displays_.front().width;
 }
 
+void FakeScreens::change(std::vector<Rect> displays) {
+    displays_ = std::move(displays);
+    notify();
+}
+
+void FakeScreens::notify() {
+    if (onChange_) {
+        onChange_();
+    }
+}
+
 }  // namespace cd::test

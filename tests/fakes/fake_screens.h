@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/ports/screens.h"
@@ -13,9 +14,17 @@ class FakeScreens : public Screens {
     std::vector<Rect> displays() override { return displays_; }
     // The primary is the display at the desktop's origin, else the first.
     int primaryWidth() override;
+    void setOnChange(std::function<void()> changed) override { onChange_ = std::move(changed); }
+
+    // The window system's side: the monitors are now these, and it says so once.
+    void change(std::vector<Rect> displays);
+    // Says that something changed once more, as a burst of notifications does.
+    void notify();
+    bool watched() const { return static_cast<bool>(onChange_); }
 
   private:
     std::vector<Rect> displays_;
+    std::function<void()> onChange_;
 };
 
 }  // namespace cd::test

@@ -2,6 +2,11 @@
 
 namespace cd::test {
 
+void FakeWindow::setDisplay(std::size_t index) {
+    display = index;
+    log("window.display=" + std::to_string(index));
+}
+
 void FakeWindow::setLeft(int x) {
     geometry.x = x;
     log("window.left=" + std::to_string(x));
@@ -20,6 +25,11 @@ void FakeWindow::setWidth(int width) {
 void FakeWindow::hideFromTaskbar() {
     offTaskbar = true;
     log("window.hideFromTaskbar");
+}
+
+void FakeWindow::setShown(bool show) {
+    shown = show;
+    log(show ? "window.show" : "window.hide");
 }
 
 }  // namespace cd::test

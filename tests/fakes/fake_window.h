@@ -13,14 +13,18 @@ class FakeWindow : public Window {
   public:
     explicit FakeWindow(CallLog* log = nullptr) : log_(log) {}
 
+    void setDisplay(std::size_t index) override;
     void setLeft(int x) override;
     void setHeight(int height) override;
     void setWidth(int width) override;
     void hideFromTaskbar() override;
+    void setShown(bool shown) override;
     void invalidate(const Rect& area) override { invalidated.push_back(area); }
 
     Rect geometry{0, 0, 800, 600};  // as shown maximized would move it: tests set this
+    std::size_t display = 0;
     bool offTaskbar = false;
+    bool shown = true;
     std::vector<Rect> invalidated;
 
   private:

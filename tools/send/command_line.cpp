@@ -21,6 +21,7 @@ Commands:
   receipt   the item lines and the total line of the sale being rung up (vivod.txt)
   summary   the closing lines and the final line after payment; the display goes back to
             its idle screen 15 s later (vivod.txt starting with "@")
+            It shows only --total, large; put the change there: LINEs are not readable.
   marker    "@" alone: empties the texts and resumes the idle video (vivod.txt)
   picture   the product picture NAME, relative to DIR/img2 (tovar.txt); write '\' or '/'
             between sub-folders; the display loads .bmp .jpg .jpeg .png .gif .tif .tiff

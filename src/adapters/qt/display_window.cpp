@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -21,10 +22,15 @@ constexpr int kLongestWaitForScreenMs = 3000;
 constexpr int kGeometrySettleMs = 100;
 constexpr int kCorrections = 3;
 
+bool windowSystemPlacesWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 DisplayWindow::DisplayWindow(const Form& form, VideoFrames* frames)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      placesItself_(windowSystemPlacesWindows()),
       form_(form),
       frames_(frames),
       placed_(0, 0, kDesignedWidth, kDesignedHeight) {
@@ -50,7 +56,13 @@ void DisplayWindow::setVideoSize(std::function<Size()> videoSize) {
 }
 
 void DisplayWindow::showOnTop() {
-    showMaximized();
+    // A Wayland compositor sizes a maximized window itself and ends the connection when the
+    // client then asks for another size; full screen is what it grants a client to choose.
+    if (placesItself_) {
+        showMaximized();
+    } else {
+        showFullScreen();
+    }
     screenAwake_ = window_system::keepScreenAwake();
     // The core goes on as if the window were on screen: wait until the window system says so,
     // so that what the core does next (window states, geometry) applies to a mapped window.
@@ -64,6 +76,30 @@ void DisplayWindow::showOnTop() {
     // display) stays when the core sets the size.
     if (const QScreen* shownOn = screen()) {
         placed_ = shownOn->availableGeometry();
+    }
+}
+
+void DisplayWindow::setDisplay(std::size_t index) {
+    if (placesItself_) {
+        return;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (index >= static_cast<std::size_t>(screens.size())) {
+        return;
+    }
+    QScreen* target = screens[static_cast<qsizetype>(index)];
+    if (screen() == target) {
+        return;
+    }
+    // The output is chosen when the window is made full screen: show it afresh there.
+    const bool shown = isVisible();
+    if (shown) {
+        hide();
+    }
+    setScreen(target);
+    setWindowState(Qt::WindowFullScreen);
+    if (shown) {
+        show();
     }
 }
 
@@ -83,6 +119,9 @@ void DisplayWindow::setWidth(int width) {
 }
 
 void DisplayWindow::place() {
+    if (!placesItself_) {
+        return;  // full screen where setDisplay put it
+    }
     placedByCore_ = true;
     correctionsLeft_ = kCorrections;
     // A window manager keeps a maximized window where it likes: leave that state first.
@@ -123,7 +162,21 @@ void DisplayWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void DisplayWindow::hideFromTaskbar() {
+    offTaskbar_ = true;
     window_system::hideFromTaskbar(static_cast<std::uintptr_t>(winId()));
+}
+
+void DisplayWindow::setShown(bool shown) {
+    if (shown == isVisible()) {
+        return;
+    }
+    if (!shown) {
+        hide();
+        return;
+    }
+    statesToRenew_ = offTaskbar_;
+    show();
+    place();
 }
 
 void DisplayWindow::invalidate(const Rect& area) {
@@ -134,6 +187,11 @@ void DisplayWindow::invalidate(const Rect& area) {
 }
 
 void DisplayWindow::paintEvent(QPaintEvent* event) {
+    // Painted means mapped: the window manager now takes the states as for a mapped window.
+    if (statesToRenew_) {
+        statesToRenew_ = false;
+        window_system::hideFromTaskbar(static_cast<std::uintptr_t>(winId()));
+    }
     QPainter painter(this);
     renderer_.paint(painter, form_, event->rect(), frames_);
 }

@@ -32,9 +32,15 @@ class DisplayWindow final : public QWidget, public cd::Window {
     // The idle video's own size, for placing its picture (see FormRenderer::setVideoSize).
     void setVideoSize(std::function<Size()> videoSize);
 
-    // Shows the window maximized and on top on the screen the window system picks, and returns
-    // once it is on screen (or after a short wait when the window system does not say so).
+    // Shows the window maximized and on top on the screen the window system picks (on Wayland:
+    // full screen), and returns once it is on screen (or after a short wait when the window
+    // system does not say so).
     void showOnTop();
+
+    // Wayland lets no client place its window: there the window is shown full screen on the
+    // display given here, and setLeft/setHeight/setWidth only say how much of it the form uses
+    // (from its top-left corner). Elsewhere this does nothing.
+    void setDisplay(std::size_t index) override;
 
     // The geometry asked for is what the window gets: the maximized state is left first, and a
     // window manager that answers with another geometry is asked again. Some window managers
@@ -44,7 +50,13 @@ class DisplayWindow final : public QWidget, public cd::Window {
     void setHeight(int height) override;
     void setWidth(int width) override;
     void hideFromTaskbar() override;
+    // Shown again, the window is placed where the core last asked and its states are asked for
+    // once more: a window manager forgets them when a window is withdrawn.
+    void setShown(bool shown) override;
     void invalidate(const Rect& area) override;
+
+    // Whether the window system lets the window place itself (not on Wayland).
+    bool placesItself() const { return placesItself_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +68,7 @@ class DisplayWindow final : public QWidget, public cd::Window {
     void correctGeometry();
     void repaintVideo();
 
+    const bool placesItself_;
     const Form& form_;
     VideoFrames* frames_;
     FormRenderer renderer_;
@@ -65,6 +78,8 @@ class DisplayWindow final : public QWidget, public cd::Window {
     // before maximizing, say): it is asked again, a few times.
     QTimer geometryCheck_;
     int correctionsLeft_ = 0;
+    bool offTaskbar_ = false;
+    bool statesToRenew_ = false;  // shown again: the states are asked for once it is painted
     std::unique_ptr<window_system::ScreenAwake> screenAwake_;
 };
 

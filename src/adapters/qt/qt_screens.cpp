@@ -20,4 +20,28 @@ int QtScreens::primaryWidth() {
     return primary ? primary->geometry().width() : 0;
 }
 
+void QtScreens::setOnChange(std::function<void()> changed) {
+    watching_.reset();
+    if (!changed) {
+        return;
+    }
+    watching_ = std::make_unique<QObject>();
+    QObject* context = watching_.get();
+    auto notify = [changed = std::move(changed)] { changed(); };
+    auto watch = [context, notify](const QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, context, notify);
+    };
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    auto* app = qGuiApp;
+    QObject::connect(app, &QGuiApplication::screenAdded, context,
+                     [watch, notify](const QScreen* screen) {
+                         watch(screen);
+                         notify();
+                     });
+    QObject::connect(app, &QGuiApplication::screenRemoved, context, notify);
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, context, notify);
+}
+
 }  // namespace cd::qt

@@ -2,6 +2,7 @@
 
 #include "core/app/display_choice.h"
 #include "core/app/styling.h"
+#include "core/app/window_placement.h"
 #include "core/exchange/product_picture.h"
 #include "core/exchange/receipt_display.h"
 #include "core/framework/picture_loading.h"
@@ -36,22 +37,13 @@ void CustomerDisplay::startUp() {
 
     state.settings = loadSettings(ports.fs, ports.ansi, f.settingsLines);
 
-    const WindowPlacement placement =
-        chooseDisplay(ports.screens.displays(), ports.screens.primaryWidth(), state.settings);
-    if (placement.left) {
-        ports.window.setLeft(*placement.left);
-    }
-    state.width = placement.width;
-    state.height = placement.height;
-
-    ports.window.setHeight(state.height);
-    ports.window.setWidth(state.width);
-    f.panel.setPanelHeight(state.height);
-    f.panel.setPanelWidth(state.width);
+    const std::vector<Rect> displays = ports.screens.displays();
+    placeWindow(display_, chooseDisplay(displays, ports.screens.primaryWidth(), state.settings));
     f.videoSurface.setY(0);
     loadPicture(ports.fs, ports.decoder, f.background, kIdleBackground);
     collectSlides(display_);
     startShowing();
+    monitors_.start(displays.size());
 }
 
 void CustomerDisplay::startShowing() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/display_context.h"
+#include "core/app/monitor_follower.h"
 #include "core/framework/error_report.h"
 
 namespace cd {
@@ -12,7 +13,8 @@ class CustomerDisplay {
     CustomerDisplay(const Ports& ports, ErrorReporter& reporter);
 
     // The start-up sequence, run once after the window has been shown and before the event loop
-    // handles anything. A failure escapes: the caller shows the fatal report.
+    // handles anything; from its end on the window follows the monitors. A failure escapes: the
+    // caller shows the fatal report.
     void startUp();
 
     DisplayContext& context() { return display_; }
@@ -25,6 +27,7 @@ class CustomerDisplay {
 
     DisplayContext display_;
     ErrorReporter& reporter_;
+    MonitorFollower monitors_{display_};  // from the end of start-up on
 };
 
 }  // namespace cd

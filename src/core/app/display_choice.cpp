@@ -12,6 +12,7 @@ WindowPlacement chooseDisplay(const std::vector<Rect>& displays, int primaryWidt
     if (displays.size() < 2) {
         source = displays.empty() ? Rect{} : displays.front();
     } else {
+        placement.display = 1;
         placement.left = primaryWidth;
         source = displays[1];
         shrink = 1;

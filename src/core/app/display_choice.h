@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace cd {
 
 struct WindowPlacement {
+    std::size_t display = 0;  // the display the window is meant for: 0, or 1 with two or more
     std::optional<int> left;  // set only with two or more displays
     std::int32_t width = 0;
     std::int32_t height = 0;

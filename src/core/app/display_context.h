@@ -77,6 +77,7 @@ struct DisplayState {
     std::int32_t slideSeconds = 0;  // seconds between pictures
     std::array<std::u16string, kSlideshowSlots> slides;  // paths under img, slot by slot
     Settings settings;
+    bool totalRaised = false;  // totalLabel stands above the summary lines
 };
 
 struct DisplayContext {

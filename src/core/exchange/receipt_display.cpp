@@ -57,6 +57,7 @@ void showSummary(DisplayContext& display, const std::vector<std::u16string>& lin
     f.itemsLabel.setText({});
     if (n > 2) {
         f.totalLabel.setY(layout::raisedTotalTop(display.state.height));
+        display.state.totalRaised = true;
     }
     f.summaryLabel.setText(std::move(summary));
     f.totalLabel.setText(lines[n - 1]);
@@ -78,6 +79,7 @@ void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
     const std::size_t n = f.receiptLines.count();
     f.sidePicture.setVisible(showAds);
     f.totalLabel.setY(layout::totalTop(state.height));
+    display.state.totalRaised = false;
     f.itemsLabel.setY(layout::kItemsTop);
     f.totalLabel.setX(layout::textLeft(showAds, state.width));
     if (n == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/framework/geometry.h"
@@ -14,6 +15,10 @@ class Screens {
     virtual std::vector<Rect> displays() = 0;
     // Width in pixels of the primary monitor (not of the whole virtual desktop).
     virtual int primaryWidth() = 0;
+    // Calls changed from the event loop whenever a monitor comes or goes, a monitor's bounds
+    // change or another monitor becomes the primary; one change may come as several calls.
+    // Replaces an earlier callback; an empty one ends the calls.
+    virtual void setOnChange(std::function<void()> changed) = 0;
 };
 
 }  // namespace cd

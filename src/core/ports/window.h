@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/framework/geometry.h"
 
 namespace cd {
@@ -8,6 +10,10 @@ namespace cd {
 class Window {
   public:
     virtual ~Window() = default;
+    // The display (an index into Screens::displays()) that the next placement is meant for. A
+    // window system that lets no window place itself shows the window full screen there instead
+    // of obeying setLeft/setHeight/setWidth; others ignore it.
+    virtual void setDisplay(std::size_t index) = 0;
     // Left edge in desktop pixels; takes effect at once.
     virtual void setLeft(int x) = 0;
     // Height, then width, in pixels; any value, negative included, must be survived.
@@ -15,6 +21,10 @@ class Window {
     virtual void setWidth(int width) = 0;
     // Takes the program off the taskbar and out of the window switcher; the window stays on top.
     virtual void hideFromTaskbar() = 0;
+    // Hides the window (false) or shows it again (true) where it was last placed, keeping its
+    // states: above other windows, off the taskbar, no pointer. Showing a shown window, or
+    // hiding a hidden one, does nothing.
+    virtual void setShown(bool shown) = 0;
     // Marks a rectangle (window coordinates) for redrawing at the next paint.
     virtual void invalidate(const Rect& area) = 0;
 };

@@ -97,6 +97,23 @@ TEST_F(DisplayWindowTest, LeftEdgeMovesTheWindowOntoTheSecondScreenTopStays) {
     EXPECT_EQ(window.screen()->geometry(), kSecondScreen);
 }
 
+TEST_F(DisplayWindowTest, HiddenAndShownAgainItIsWhereItWasPlacedWithItsStates) {
+    shown();
+    window.setLeft(kPrimaryScreen.width());
+    window.setHeight(kSecondScreen.height() - 1);
+    window.setWidth(kSecondScreen.width() - 1);
+    const QRect placed(1920, 0, 1279, 1023);
+    ASSERT_TRUE(runEventsUntil([&] { return window.geometry() == placed; }));
+    window.setShown(false);
+    EXPECT_FALSE(window.isVisible());
+    window.setShown(true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(runEventsUntil([&] { return window.geometry() == placed; }));
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window.cursor().shape(), Qt::BlankCursor);
+}
+
 struct OddGeometry {
     const char* name;
     int left;

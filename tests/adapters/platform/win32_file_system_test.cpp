@@ -13,6 +13,7 @@ namespace cd::win32 {
 namespace {
 
 using namespace std::string_literals;
+using cd::test::opensShared;
 
 class Win32FileSystemTest : public ::testing::Test {
   protected:

@@ -14,6 +14,8 @@
 namespace cd::win32 {
 namespace {
 
+using cd::test::opensShared;
+
 struct Holder {
     const char* name;
     DWORD access;
