@@ -156,9 +156,10 @@ TEST_F(StartupTest, FirstTicksComeAfterStartEvenWhenItTookLonger) {
     clock.advance(0);
     // The overdue first ticks ran once each, after the sequence: the slideshow's, then
     // idleReturnTimer's.
-    EXPECT_EQ(log.calls, (Calls{"read Settings.ini", "window.height=1080", "window.width=1920",
-                                "picture bg.jpg", "list img", "window.hideFromTaskbar",
-                                "start-up returned", "picture img\\a.jpg", "picture bg.jpg"}));
+    EXPECT_EQ(log.calls,
+              (Calls{"read Settings.ini", "window.display=0", "window.height=1080",
+                     "window.width=1920", "picture bg.jpg", "list img", "window.hideFromTaskbar",
+                     "start-up returned", "picture img\\a.jpg", "picture bg.jpg"}));
     // Back to the idle screen.
     EXPECT_EQ(form().itemsLabel.text(), u"");
     EXPECT_FALSE(form().idleReturnTimer.enabled());
