@@ -2,12 +2,15 @@
 
 #include <malloc.h>
 
+#include "adapters/posix/claimed_removal.h"
 #include "adapters/posix/locale_code_page.h"
 #include "adapters/posix/posix_file_system.h"
 
 namespace cd::platform {
 
 std::unique_ptr<FileSystem> makeFileSystem() {
+    // A display that died while deleting a drop file left it hidden under a claimed name.
+    posix::restoreClaimedLeftovers("");
     return std::make_unique<posix::PosixFileSystem>();
 }
 

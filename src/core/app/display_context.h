@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/config/settings.h"
@@ -77,6 +78,8 @@ struct DisplayState {
     std::int32_t slideSeconds = 0;  // seconds between pictures
     std::array<std::u16string, kSlideshowSlots> slides;  // paths under img, slot by slot
     Settings settings;
+    // The tovar.txt last shown, while it could not be deleted: not shown again until it changes.
+    std::optional<FileIdentity> productFileKept;
 };
 
 struct DisplayContext {
