@@ -5,9 +5,11 @@
 
 #include <clocale>
 #include <cstdint>
+#include <utility>
 
 #include "adapters/mpv/mpv_video_player.h"
 #include "adapters/platform_factory.h"
+#include "adapters/qt/termination_signal.h"
 #include "program/display_program.h"
 
 namespace {
@@ -21,11 +23,14 @@ void runStartUp(cd::CustomerDisplay& display) {
 
 int main(int argc, char** argv) {
     cd::platform::returnFreedMemoryEarly();
+    // Before Qt, which may switch a locale that is not UTF-8 to UTF-8.
+    auto ansi = cd::platform::makeAnsiCodePage();
     QApplication app(argc, argv);
+    cd::qt::quitOnTerminationSignal();
     std::setlocale(LC_NUMERIC, "C");  // libmpv needs it; Qt has set the rest from the environment
 
     cd::mpv::MpvVideoPlayer player;
-    cd::DisplayProgram program(player, &player);
+    cd::DisplayProgram program(player, &player, std::move(ansi));
 
     program.window().showOnTop();
     try {

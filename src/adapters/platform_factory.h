@@ -13,7 +13,9 @@ std::unique_ptr<FileSystem> makeFileSystem();
 // Lets freed big blocks (decoded pictures) go back to the system at once instead of staying in
 // the heap; call first thing in main.
 void returnFreedMemoryEarly();
-// Call after the locale has been taken from the environment.
+// The ANSI code page as the environment sets it (on Linux: LC_ALL, LC_CTYPE, LANG), taken once
+// and written to the service log. Call before anything else sets the locale: newer Qt versions
+// switch a locale that is not UTF-8 to UTF-8 when the application object is made.
 std::unique_ptr<AnsiCodePage> makeAnsiCodePage();
 
 }  // namespace cd::platform

@@ -2,11 +2,14 @@
 
 #include "adapters/platform_factory.h"
 
+#include <utility>
+
 namespace cd {
 
-DisplayProgram::DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames)
+DisplayProgram::DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames,
+                               std::unique_ptr<AnsiCodePage> ansi)
     : files_(platform::makeFileSystem()),
-      ansi_(platform::makeAnsiCodePage()),
+      ansi_(ansi ? std::move(ansi) : platform::makeAnsiCodePage()),
       reporter_(boxes_),
       display_(Ports{scheduler_, *files_, *ansi_, decoder_, player, screens_, relay_}, reporter_),
       window_(display_.form().panel, frames) {

@@ -19,10 +19,12 @@ namespace cd {
 // The display put together from the Linux adapters: the working directory's file system, the
 // locale's code page, Qt's decoder, screens, scheduler and boxes, the core, and the window that
 // shows its element tree. The program and the benchmarks build it the same way. Needs a
-// QApplication; the player (and its frames, null without video) must outlive it.
+// QApplication; the player (and its frames, null without video) must outlive it. The code page
+// is taken before the QApplication is made (see platform::makeAnsiCodePage); null: taken now.
 class DisplayProgram {
   public:
-    DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames);
+    DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames,
+                   std::unique_ptr<AnsiCodePage> ansi = nullptr);
     ~DisplayProgram();
     DisplayProgram(const DisplayProgram&) = delete;
     DisplayProgram& operator=(const DisplayProgram&) = delete;

@@ -58,13 +58,13 @@ TEST_F(Slideshow, TableTakesMatchingEntriesSortedByNameWithoutRegardToCase) {
     fs.makeDirectory(u"img\\x.jpg");
     fs.put(u"img2\\q.jpg", FakePictureDecoder::picture(kA));
     startDisplay();
-    EXPECT_EQ(state().slideCount, 5);
+    // Neither the hidden file nor the folder named like a picture is one.
+    EXPECT_EQ(state().slideCount, 3);
     EXPECT_EQ(form().slideNames.lines(),
-              (std::vector<std::u16string>{u".hidden.jpg", u"apple.Jpg", u"P1.JPG", u"x.jpg",
-                                           u"Zed.jpg"}));
-    EXPECT_EQ(state().slides[0], u"img\\.hidden.jpg");
-    EXPECT_EQ(state().slides[4], u"img\\Zed.jpg");
-    EXPECT_EQ(state().slides[5], u"");
+              (std::vector<std::u16string>{u"apple.Jpg", u"P1.JPG", u"Zed.jpg"}));
+    EXPECT_EQ(state().slides[0], u"img\\apple.Jpg");
+    EXPECT_EQ(state().slides[2], u"img\\Zed.jpg");
+    EXPECT_EQ(state().slides[3], u"");
 }
 
 TEST_F(Slideshow, MoreThanAHundredAndOnePicturesFillTheTable) {
@@ -130,37 +130,20 @@ TEST_F(Slideshow, NegativeIntervalDisablesTheTimerAtEveryEnabling) {
     EXPECT_FALSE(form().slideshowTimer.enabled());
 }
 
-TEST_F(Slideshow, AFailingSlotIsReportedAtEveryTickAndStaysPut) {
-    addAds({{u"a.jpg", kA}, {u"b.jpg", kB}});
-    fs.makeDirectory(u"img\\c.jpg");
-    writeSettings({.slideSeconds = 1, .showAds = 1});
-    startDisplay();
-    fs.erase(u"img\\b.jpg");  // deleted after start-up
-    clock.advance(4000);
-    EXPECT_EQ(colourOf(form().sidePicture), kA);
-    EXPECT_EQ(state().nextSlide, 1);
-    ASSERT_EQ(boxes.boxes.size(), 3u);  // each box was dismissed before the next tick
-    for (const auto& box : boxes.boxes) {
-        EXPECT_EQ(box.caption, u"Error");
-        EXPECT_EQ(box.text, u"Cannot open file \"/work/img\\b.jpg\". No such file or directory.");
-    }
-}
-
 TEST_F(Slideshow, RepeatedFailuresWhileABoxIsOpenCountInThatBox) {
-    fs.makeDirectory(u"img\\x.jpg");
+    fs.putText(u"img\\x.jpg", "not a picture");
     writeSettings({.slideSeconds = 1});
     startDisplay();
     int nested = 0;
     boxes.whileOpen = [&] {
         if (nested++ == 0) {
-            clock.advance(5000);  // the box stays open for five more ticks
+            clock.advance(5000);  // five more ticks: x fails again at every second one
         }
     };
     clock.advance(1000);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.deepestNesting, 1);
-    EXPECT_EQ(boxes.boxes[0].text,
-              u"Cannot open file \"/work/img\\x.jpg\". Is a directory.\r\n\r\n(6 times)");
+    EXPECT_EQ(boxes.boxes[0].text, u"Loading bitmap failed (img\\x.jpg).\r\n\r\n(3 times)");
 }
 
 TEST_F(Slideshow, AProductPictureHoldsAFullIntervalThenTheDueSlotFollows) {

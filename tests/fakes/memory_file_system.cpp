@@ -115,7 +115,9 @@ std::vector<std::u16string> MemoryFileSystem::list(const std::u16string& folder,
             continue;
         }
         const std::u16string name = path.substr(prefix.size());
-        if (name.find(u'\\') == std::u16string::npos &&
+        // Hidden entries are named like the Linux adapter's: a leading '.'.
+        const bool hidden = name.front() == u'.';
+        if (!entry.directory && !hidden && name.find(u'\\') == std::u16string::npos &&
             matchesWildcardIgnoringAsciiCase(name, pattern)) {
             names.push_back(name);
         }

@@ -225,14 +225,44 @@ TEST_F(SendTool, WaitEndsWhenTheDisplayDeletesTheFile) {
     };
     EXPECT_EQ(run({"--wait", "receipt", "--total", "T"}), kExitOk) << err.str();
     EXPECT_EQ(seen, kBom + "T");
-    EXPECT_EQ(clock.sleeps, std::vector<milliseconds>(3, kPollInterval));
+    // Three polls until it went, then six more to see it stay away.
+    EXPECT_EQ(clock.sleeps, std::vector<milliseconds>(9, kPollInterval));
     EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(SendTool, WaitForTheProductPicture) {
     clock.onSleep = [&](std::size_t) { fs::remove(dir / "tovar.txt"); };
     EXPECT_EQ(run({"--wait", "picture", "a.gif"}), kExitOk) << err.str();
-    EXPECT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_EQ(clock.sleeps.size(), 7u);
+}
+
+// The display renames a file to claim it and puts it back when a writer came meanwhile: away
+// for a moment, the file was not taken.
+TEST_F(SendTool, WaitDoesNotTakeAFileThatWasAwayForAMomentForTaken) {
+    std::size_t takenAt = 0;
+    clock.onSleep = [&](std::size_t count) {
+        if (count == 2) {
+            fs::rename(dir / "vivod.txt", dir / ".vivod.txt.claimed-1-0");
+        } else if (count == 4) {
+            fs::rename(dir / ".vivod.txt.claimed-1-0", dir / "vivod.txt");
+        } else if (count == 10) {
+            fs::remove(dir / "vivod.txt");
+            takenAt = count;
+        }
+    };
+    EXPECT_EQ(run({"--wait", "receipt", "--total", "T"}), kExitOk) << err.str();
+    ASSERT_EQ(takenAt, 10u);
+    EXPECT_EQ(clock.sleeps.size(), 16u);
+}
+
+TEST_F(SendTool, WaitSeesTheFileStayAwayEvenPastTheTimeout) {
+    clock.onSleep = [&](std::size_t count) {
+        if (count == 2) {
+            fs::remove(dir / "vivod.txt");
+        }
+    };
+    EXPECT_EQ(run({"--wait", "--timeout", "0.1", "marker"}), kExitOk) << err.str();
+    EXPECT_EQ(clock.sleeps.size(), 8u);
 }
 
 TEST_F(SendTool, WaitOptionsInEitherOrderAndWithEquals) {

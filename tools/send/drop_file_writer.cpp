@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -85,13 +86,22 @@ void writeDropFile(const fs::path& dir, std::string_view name, std::string_view 
 
 bool waitUntilTaken(const fs::path& file, std::chrono::milliseconds timeout, WaitClock& clock) {
     const std::chrono::milliseconds deadline = clock.now() + timeout;
+    std::optional<std::chrono::milliseconds> goneSince;
     for (;;) {
         std::error_code error;
         // An error (no access to the directory, say) counts as still there.
-        if (!fs::exists(file, error) && !error) {
-            return true;
-        }
+        const bool gone = !fs::exists(file, error) && !error;
         const std::chrono::milliseconds now = clock.now();
+        if (gone) {
+            goneSince = goneSince.value_or(now);
+            if (now - *goneSince >= kStaysAwayFor) {
+                return true;
+            }
+            // Seen gone in time: the confirmation may run past the deadline.
+            clock.sleepFor(kPollInterval);
+            continue;
+        }
+        goneSince.reset();
         if (now >= deadline) {
             return false;
         }

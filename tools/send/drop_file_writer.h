@@ -32,7 +32,12 @@ std::string utf8FromPath(const std::filesystem::path& path);
 void writeDropFile(const std::filesystem::path& dir, std::string_view name, std::string_view bytes,
                    WaitClock& clock);
 
-// Polls every kPollInterval until file no longer exists; false when it still does after timeout.
+// The display claims a file by renaming it before it deletes it, and puts it back when it may not
+// delete it after all (a writer came meanwhile): a file away that long has been taken.
+inline constexpr std::chrono::milliseconds kStaysAwayFor{300};
+
+// Polls every kPollInterval until file no longer exists and stays away for kStaysAwayFor; false
+// when it still exists after timeout.
 bool waitUntilTaken(const std::filesystem::path& file, std::chrono::milliseconds timeout,
                     WaitClock& clock);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "adapters/mpv/audio_outputs.h"
+#include "adapters/mpv/exception_barrier.h"
 
 namespace cd::mpv {
 namespace {
@@ -88,7 +89,11 @@ MpvSession::MpvSession(void (*onWakeup)(void*), void* wakeupData,
     renderContext_.reset(context);
     renderThread_ = std::make_unique<RenderThread>(api_, context, std::move(onFramePublished));
     api_.renderContextSetUpdateCallback(
-        context, [](void* thread) { static_cast<RenderThread*>(thread)->flagUpdate(); },
+        context,
+        [](void* thread) {
+            runBarred("libmpv's update callback",
+                      [thread] { static_cast<RenderThread*>(thread)->flagUpdate(); });
+        },
         renderThread_.get());
     api_.setWakeupCallback(handle(), onWakeup, wakeupData);
 }

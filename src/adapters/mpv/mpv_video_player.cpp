@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "adapters/mpv/exception_barrier.h"
 #include "adapters/mpv/media_time.h"
 #include "adapters/mpv/mpv_library.h"
 #include "adapters/mpv/mpv_session.h"
@@ -80,30 +81,41 @@ mpv_handle* MpvVideoPlayer::handle() const {
 
 void MpvVideoPlayer::onWakeup(void* self) {
     auto* player = static_cast<MpvVideoPlayer*>(self);
-    player->wake_.notify();
-    if (!player->drainPosted_.exchange(true)) {
-        QMetaObject::invokeMethod(
-            &player->guiContext_,
-            [player] {
-                player->drainPosted_ = false;
-                player->drainEvents(nullptr);
-            },
-            Qt::QueuedConnection);
+    const bool posted = runBarred("libmpv's wake-up callback", [player] {
+        player->wake_.notify();
+        if (!player->drainPosted_.exchange(true)) {
+            QMetaObject::invokeMethod(
+                &player->guiContext_,
+                [player] {
+                    player->drainPosted_ = false;
+                    player->drainEvents(nullptr);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    if (!posted) {
+        player->drainPosted_ = false;  // the next wake-up posts again
     }
 }
 
 void MpvVideoPlayer::onFramePublished() {
+    // Runs on the render thread, inside its barrier.
     wake_.notify();
     if (!framePosted_.exchange(true)) {
-        QMetaObject::invokeMethod(
-            &guiContext_,
-            [this] {
-                framePosted_ = false;
-                if (onFrame_) {
-                    onFrame_();
-                }
-            },
-            Qt::QueuedConnection);
+        try {
+            QMetaObject::invokeMethod(
+                &guiContext_,
+                [this] {
+                    framePosted_ = false;
+                    if (onFrame_) {
+                        onFrame_();
+                    }
+                },
+                Qt::QueuedConnection);
+        } catch (...) {
+            framePosted_ = false;  // the next frame posts again
+            throw;
+        }
     }
 }
 

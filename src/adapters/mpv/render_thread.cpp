@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "adapters/mpv/exception_barrier.h"
+
 namespace cd::mpv {
 namespace {
 
@@ -15,7 +17,7 @@ RenderThread::RenderThread(const MpvLibrary& api, mpv_render_context* context,
     : api_(api),
       context_(context),
       onPublished_(std::move(onPublished)),
-      thread_([this] { run(); }) {}
+      thread_([this] { runBarred("the video render thread", [this] { run(); }); }) {}
 
 RenderThread::~RenderThread() {
     stop();
@@ -115,9 +117,23 @@ void RenderThread::run() {
             wanted |= (api_.renderContextUpdate(context_) & MPV_RENDER_UPDATE_FRAME) != 0;
         }
         if (wanted) {
-            render(size, epoch);
+            renderBarred(size, epoch);
         }
         lock.lock();
+    }
+}
+
+void RenderThread::renderBarred(QSize size, std::uint64_t epoch) {
+    try {
+        render(size, epoch);
+        lastFailure_.clear();
+    } catch (...) {
+        // The frame is dropped; the next update renders again. Told once while it lasts.
+        std::string failure = currentFailureText();
+        if (failure != lastFailure_) {
+            logBarredFailure("rendering a video frame");
+            lastFailure_ = std::move(failure);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "adapters/mpv/frame_pool.h"
@@ -50,12 +51,15 @@ class RenderThread {
   private:
     void run();
     QSize renderSizeLocked() const;
+    // Renders one frame; a failure (no memory for the frame, say) drops it and is logged.
+    void renderBarred(QSize size, std::uint64_t epoch);
     void render(QSize size, std::uint64_t epoch);
 
     const MpvLibrary& api_;
     mpv_render_context* context_;
     std::function<void()> onPublished_;
-    FramePool pool_;  // render thread only
+    FramePool pool_;           // render thread only
+    std::string lastFailure_;  // render thread only: the failure logged last
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

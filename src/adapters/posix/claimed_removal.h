@@ -16,8 +16,14 @@ namespace cd::posix {
 // A claimed entry that is not the file, or not safe, goes back to its name. If the name has been
 // taken again meanwhile, the newest file keeps it and the claimed one, superseded before anyone
 // could read it, is deleted, as its replacement would have removed it.
-// Returns whether the file was deleted.
+// Returns whether the file was deleted. Failures to delete or put back are logged.
 bool removeClaimed(const std::string& native, dev_t device, ino_t inode,
                    const std::function<bool()>& stillSafe);
+
+// At start: claimed entries in folder ("" for the working directory) that a process which has
+// ended left behind (it died between the claim and the deletion) get their names back, so that
+// they are shown and deleted as usual; where the name has a newer file meanwhile, that one keeps
+// it. Returns how many were found.
+int restoreClaimedLeftovers(const std::string& folder);
 
 }  // namespace cd::posix

@@ -21,7 +21,9 @@ std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
 }  // namespace
 
 FileIdentity identityOf(int fd, const struct stat& status) {
-    int generation = 0;
+    // The request is declared with a long: a file system may write all of it.
+    long generation = 0;
+    static_assert(sizeof generation == _IOC_SIZE(FS_IOC_GETVERSION));
     if (::ioctl(fd, FS_IOC_GETVERSION, &generation) != 0) {
         generation = 0;  // tmpfs and others: their inode numbers are not reused at once
     }

@@ -28,7 +28,7 @@ std::string currentDirectory() {
 }  // namespace
 
 std::string nativePath(std::u16string_view path) {
-    std::string native = toUtf8(path);
+    std::string native = toUtf8KeepingBytes(path);
     std::replace(native.begin(), native.end(), '\\', '/');
     return native;
 }

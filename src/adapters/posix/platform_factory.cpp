@@ -2,12 +2,18 @@
 
 #include <malloc.h>
 
+#include <clocale>
+
+#include "adapters/posix/claimed_removal.h"
 #include "adapters/posix/locale_code_page.h"
 #include "adapters/posix/posix_file_system.h"
+#include "core/framework/service_log.h"
 
 namespace cd::platform {
 
 std::unique_ptr<FileSystem> makeFileSystem() {
+    // A display that died while deleting a drop file left it hidden under a claimed name.
+    posix::restoreClaimedLeftovers("");
     return std::make_unique<posix::PosixFileSystem>();
 }
 
@@ -18,7 +24,11 @@ void returnFreedMemoryEarly() {
 }
 
 std::unique_ptr<AnsiCodePage> makeAnsiCodePage() {
-    return std::make_unique<posix::LocaleCodePage>();
+    std::setlocale(LC_CTYPE, "");
+    auto codePage = std::make_unique<posix::LocaleCodePage>();
+    writeServiceLog(log_area::startup,
+                    "text without a byte-order mark is read as " + codePage->codeset());
+    return codePage;
 }
 
 }  // namespace cd::platform

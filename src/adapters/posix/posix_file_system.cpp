@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -128,6 +129,19 @@ Bytes readHeld(const std::string& native, FileHold::Against against,
     return bytes;
 }
 
+struct DirectoryCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// A folder, or a link to one; what cannot be looked at counts as a file (its load then fails).
+bool isFolder(DIR* dir, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+        return entry.d_type == DT_DIR;
+    }
+    struct stat status {};
+    return ::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(PosixFileSystemOptions options) : options_(options) {
@@ -170,21 +184,21 @@ std::vector<std::u16string> PosixFileSystem::list(const std::u16string& folder,
                                                   const std::u16string& pattern) {
     std::vector<std::u16string> names;
     const std::string native = folder.empty() ? std::string(".") : nativePath(folder);
-    DIR* dir = ::opendir(native.c_str());
-    if (dir == nullptr) {
+    const std::unique_ptr<DIR, DirectoryCloser> dir(::opendir(native.c_str()));
+    if (!dir) {
         return names;
     }
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
+        // Hidden names (".", "..", a "._ad.jpg" that another system left) are no pictures.
+        if (name.front() == '.') {
             continue;
         }
-        std::u16string wide = fromUtf8(name);
-        if (matchesWildcardIgnoringAsciiCase(wide, pattern)) {
+        std::u16string wide = fromUtf8KeepingBytes(name);
+        if (matchesWildcardIgnoringAsciiCase(wide, pattern) && !isFolder(dir.get(), *entry)) {
             names.push_back(std::move(wide));
         }
     }
-    ::closedir(dir);
     return names;
 }
 

@@ -37,7 +37,8 @@ class PosixFileSystem final : public FileSystem {
     bool isFile(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
-    // Names are taken as UTF-8; bytes that are not become U+FFFD.
+    // Names starting with '.' are hidden. Names are taken as UTF-8; bytes that are not are kept
+    // (as lone surrogates that the paths of this file system turn back into those bytes).
     std::vector<std::u16string> list(const std::u16string& folder,
                                      const std::u16string& pattern) override;
     Bytes readExclusive(const std::u16string& path) override;

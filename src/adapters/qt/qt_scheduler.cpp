@@ -6,9 +6,14 @@
 #include <climits>
 #include <utility>
 
+#include "core/framework/service_log.h"
+
 namespace cd::qt {
 
-QtScheduler::QtScheduler() {
+QtScheduler::QtScheduler(TimerStarter starter) : starter_(std::move(starter)) {
+    if (!starter_) {
+        starter_ = [](QObject& owner, int ms) { return owner.startTimer(ms, Qt::PreciseTimer); };
+    }
     clock_.start();
 }
 
@@ -27,6 +32,7 @@ QtScheduler::TaskId QtScheduler::callAt(std::int64_t dueMs, std::function<void()
     const Key key{dueMs, id};
     auto [it, inserted] = tasks_.emplace(key, Task{dueMs, std::move(fn), 0});
     dueOf_.emplace(id, dueMs);
+    retryUnarmed();
     arm(key, it->second);
     return id;
 }
@@ -37,6 +43,7 @@ void QtScheduler::cancel(TaskId id) {
         return;
     }
     const auto it = tasks_.find(Key{due->second, id});
+    unarmed_.erase(it->first);
     if (it->second.qtTimer != 0) {
         killTimer(it->second.qtTimer);
         byQtTimer_.erase(it->second.qtTimer);
@@ -61,12 +68,46 @@ void QtScheduler::setRunning(bool running) {
     }
 }
 
+void QtScheduler::retryUnarmed() {
+    const std::set<Key> waiting = std::move(unarmed_);
+    unarmed_.clear();
+    for (const Key& key : waiting) {
+        if (const auto it = tasks_.find(key); it != tasks_.end() && it->second.qtTimer == 0) {
+            arm(key, it->second);
+        }
+    }
+}
+
+void QtScheduler::retryFromEventLoopIfNothingIsArmed() {
+    if (!byQtTimer_.empty() || retryPosted_) {
+        return;  // a timer event to come tries again
+    }
+    retryPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            retryPosted_ = false;
+            retryUnarmed();
+        },
+        Qt::QueuedConnection);
+}
+
 void QtScheduler::arm(const Key& key, Task& task) {
     // Qt takes an int of milliseconds; a later due time is re-armed when this one expires.
     const std::int64_t wait = std::clamp<std::int64_t>(task.dueMs - nowMs(), 0, INT_MAX);
-    task.qtTimer = startTimer(static_cast<int>(wait), Qt::PreciseTimer);
+    task.qtTimer = starter_(*this, static_cast<int>(wait));
     if (task.qtTimer == 0) {
-        return;  // Qt could not start a timer: left held, retried when running is set again
+        if (!failureLogged_) {
+            failureLogged_ = true;
+            writeServiceLog(log_area::timers, "Qt could not start a timer; trying again");
+        }
+        unarmed_.insert(key);
+        retryFromEventLoopIfNothingIsArmed();
+        return;
+    }
+    if (failureLogged_ && unarmed_.empty()) {
+        failureLogged_ = false;
+        writeServiceLog(log_area::timers, "Qt starts timers again");
     }
     byQtTimer_.emplace(task.qtTimer, key);
 }
@@ -78,6 +119,7 @@ void QtScheduler::timerEvent(QTimerEvent* event) {
 void QtScheduler::onTimer(int qtTimer) {
     const auto found = byQtTimer_.find(qtTimer);
     killTimer(qtTimer);
+    retryUnarmed();
     if (found == byQtTimer_.end()) {
         return;
     }

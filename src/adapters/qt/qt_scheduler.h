@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "core/ports/scheduler.h"
 
@@ -17,9 +18,16 @@ namespace cd::qt {
 // The scheduler starts closed: calls that fall due before setRunning(true) wait and are then
 // made once each, in order of due time. This keeps the core's timers from firing inside a nested
 // event loop opened before start-up has finished.
+//
+// A Qt timer that cannot be started (Qt gives no id) is written to the service log and tried again
+// at the scheduler's next timer event or call, or from the event loop when nothing else is armed.
 class QtScheduler final : public QObject, public cd::Scheduler {
   public:
-    QtScheduler();
+    // Starts a Qt timer of ms milliseconds on owner; its id, or 0 when Qt could not start one.
+    using TimerStarter = std::function<int(QObject& owner, int ms)>;
+
+    // Without a starter, QObject::startTimer with a precise timer.
+    explicit QtScheduler(TimerStarter starter = {});
     ~QtScheduler() override;
 
     std::int64_t nowMs() const override;
@@ -43,6 +51,9 @@ class QtScheduler final : public QObject, public cd::Scheduler {
     using Key = std::pair<std::int64_t, TaskId>;
 
     void arm(const Key& key, Task& task);
+    // Arms what could not be armed before; a task that still cannot waits for the next try.
+    void retryUnarmed();
+    void retryFromEventLoopIfNothingIsArmed();
     void onTimer(int qtTimer);
     void run(std::map<Key, Task>::iterator it);
 
@@ -52,6 +63,10 @@ class QtScheduler final : public QObject, public cd::Scheduler {
     std::map<int, Key> byQtTimer_;
     TaskId nextId_ = 1;
     bool running_ = false;
+    TimerStarter starter_;
+    std::set<Key> unarmed_;  // tasks whose Qt timer could not be started
+    bool retryPosted_ = false;
+    bool failureLogged_ = false;
 };
 
 }  // namespace cd::qt

@@ -196,7 +196,9 @@ std::vector<std::u16string> Win32FileSystem::list(const std::u16string& folder,
     }
     do {
         const std::wstring_view name(data.cFileName);
-        if (name == L"." || name == L"..") {
+        // Folders (and links to them) are no pictures, nor are files marked hidden (what
+        // another system's copy leaves behind, such as a "._ad.jpg", once Explorer hides it).
+        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) != 0) {
             continue;
         }
         // The file system also matches short names; keep what matches by its long name.

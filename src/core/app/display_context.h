@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/config/settings.h"
@@ -78,6 +79,8 @@ struct DisplayState {
     std::array<std::u16string, kSlideshowSlots> slides;  // paths under img, slot by slot
     Settings settings;
     bool totalRaised = false;  // totalLabel stands above the summary lines
+    // The tovar.txt last shown, while it could not be deleted: not shown again until it changes.
+    std::optional<FileIdentity> productFileKept;
 };
 
 struct DisplayContext {

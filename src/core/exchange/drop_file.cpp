@@ -1,6 +1,25 @@
 #include "core/exchange/drop_file.h"
 
+#include <exception>
+#include <string>
+
+#include "core/framework/error_report.h"
+#include "core/framework/errors.h"
+#include "core/framework/service_log.h"
+#include "core/framework/text.h"
+
 namespace cd {
+
+namespace {
+
+void logUnexpected(const std::u16string& path, std::string_view what) {
+    const FailureInfo info = describe(std::current_exception());
+    writeServiceLog(log_area::exchange,
+                    toUtf8(path) + " left for the next poll: " + std::string(what) +
+                        " failed with " + info.kind + ": " + toUtf8(info.message));
+}
+
+}  // namespace
 
 void pollDropFile(FileSystem& fs, const std::u16string& path,
                   const std::function<void()>& procedure) {
@@ -8,27 +27,35 @@ void pollDropFile(FileSystem& fs, const std::u16string& path,
         if (fs.isFile(path)) {
             procedure();
         }
-    } catch (...) {
+    } catch (const DisplayError&) {
         // The procedures guard themselves; a poll never reports.
+    } catch (...) {
+        logUnexpected(path, "the poll");
     }
 }
 
-void runDropFileProcedure(
+DropFileOutcome runDropFileProcedure(
     FileSystem& fs, const std::u16string& path,
     const std::function<void(std::optional<FileIdentity>& read)>& displayStep) {
-    std::optional<FileIdentity> read;
+    DropFileOutcome outcome;
     try {
-        displayStep(read);
-    } catch (...) {
+        displayStep(outcome.read);
+    } catch (const DisplayError&) {
         // Ends the display step only; what it did stays on screen.
+    } catch (...) {
+        logUnexpected(path, "showing it");
+        return outcome;
     }
     try {
-        if (read) {
-            fs.removeIfSame(path, *read);
+        if (outcome.read) {
+            outcome.removed = fs.removeIfSame(path, *outcome.read);
         }
-    } catch (...) {
+    } catch (const DisplayError&) {
         // A file that cannot be deleted is simply handled again at the next poll.
+    } catch (...) {
+        logUnexpected(path, "deleting it");
     }
+    return outcome;
 }
 
 }  // namespace cd

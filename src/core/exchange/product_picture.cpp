@@ -12,10 +12,16 @@ bool isSeparator(char16_t c) {
     return c == u'\\' || c == u'/';
 }
 
-void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
+// Shows the picture tovar.txt names; shown is set once it is on screen.
+void displayStep(DisplayContext& display, std::optional<FileIdentity>& read, bool& shown) {
     DisplayForm& f = display.form;
     SharedRead file = display.ports.fs.readShared(kProductFile);
     read = file.identity;
+    if (display.state.productFileKept == file.identity) {
+        // Shown already and not deletable: showing it again at every poll would restart the
+        // slideshow each second, so that it never moved on. Only the deletion is tried again.
+        return;
+    }
     f.productLines.loadFromBytes(file.bytes, display.ports.ansi);
     const std::u16string& name = f.productLines.at(0);
     const std::u16string path = kProductFolder + u"\\" + name;
@@ -26,6 +32,7 @@ void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
     loadPicture(display.ports.fs, display.ports.decoder, f.sidePicture, path);
     f.slideshowTimer.setEnabled(false);
     f.slideshowTimer.setEnabled(true);
+    shown = true;
     f.productLines.clear();
 }
 
@@ -63,8 +70,16 @@ void pollProductFile(DisplayContext& display) {
 }
 
 void takeProductFile(DisplayContext& display) {
-    runDropFileProcedure(display.ports.fs, kProductFile,
-                         [&](std::optional<FileIdentity>& read) { displayStep(display, read); });
+    bool shown = false;
+    const DropFileOutcome outcome = runDropFileProcedure(
+        display.ports.fs, kProductFile,
+        [&](std::optional<FileIdentity>& read) { displayStep(display, read, shown); });
+    std::optional<FileIdentity>& kept = display.state.productFileKept;
+    if (outcome.removed) {
+        kept.reset();
+    } else if (shown) {
+        kept = outcome.read;
+    }
 }
 
 }  // namespace cd

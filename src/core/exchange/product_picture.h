@@ -9,7 +9,7 @@ namespace cd {
 inline const std::u16string kProductFolder = u"img2";
 
 // productPollTimer's tick: a tovar.txt that exists puts its picture into the side picture, then is
-// consumed.
+// consumed. One that was shown and could not be deleted is not shown again until it changes.
 void pollProductFile(DisplayContext& display);
 void takeProductFile(DisplayContext& display);
 

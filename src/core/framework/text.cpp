@@ -42,7 +42,13 @@ char16_t lowerAscii(char16_t c) {
 
 }  // namespace
 
-std::string toUtf8(std::u16string_view text) {
+namespace {
+
+// The lone surrogates that stand for the bytes 0x80..0xFF of a name that is not UTF-8.
+constexpr char16_t kFirstByteEscape = 0xDC80;
+constexpr char16_t kLastByteEscape = 0xDCFF;
+
+std::string encodeUtf8(std::u16string_view text, bool keepBytes) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -53,6 +59,8 @@ std::string toUtf8(std::u16string_view text) {
                                (static_cast<char32_t>(text[i + 1]) - 0xDC00);
             appendUtf8(out, c);
             ++i;
+        } else if (keepBytes && unit >= kFirstByteEscape && unit <= kLastByteEscape) {
+            out.push_back(static_cast<char>(unit - 0xDC00));
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             appendUtf8(out, kReplacement);
         } else {
@@ -60,6 +68,16 @@ std::string toUtf8(std::u16string_view text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string toUtf8(std::u16string_view text) {
+    return encodeUtf8(text, false);
+}
+
+std::string toUtf8KeepingBytes(std::u16string_view text) {
+    return encodeUtf8(text, true);
 }
 
 namespace {
@@ -110,9 +128,7 @@ std::optional<Utf8Sequence> readUtf8Sequence(std::string_view text, std::size_t 
     return Utf8Sequence{c, extra + 1};
 }
 
-}  // namespace
-
-std::u16string fromUtf8(std::string_view text) {
+std::u16string decodeUtf8(std::string_view text, bool keepBytes) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -120,11 +136,23 @@ std::u16string fromUtf8(std::string_view text) {
             appendUtf16(out, sequence->codePoint);
             i += sequence->length;
         } else {
-            out.push_back(static_cast<char16_t>(kReplacement));
+            const auto byte = static_cast<std::uint8_t>(text[i]);
+            out.push_back(keepBytes ? static_cast<char16_t>(0xDC00 + byte)
+                                    : static_cast<char16_t>(kReplacement));
             ++i;
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::u16string fromUtf8(std::string_view text) {
+    return decodeUtf8(text, false);
+}
+
+std::u16string fromUtf8KeepingBytes(std::string_view bytes) {
+    return decodeUtf8(bytes, true);
 }
 
 std::optional<std::u16string> decodeUtf8Strict(std::string_view text) {

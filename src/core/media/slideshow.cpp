@@ -54,9 +54,11 @@ void parkSlideshow(DisplayContext& display) {
 void showNextSlide(DisplayContext& display) {
     DisplayState& state = display.state;
     if (state.nextSlide < state.slideCount) {
+        // The slot moves on before the load: a picture that fails is reported and passed over,
+        // instead of being tried again at every tick while the others never come.
+        const std::size_t slot = static_cast<std::size_t>(state.nextSlide++);
         loadPicture(display.ports.fs, display.ports.decoder, display.form.sidePicture,
-                    state.slides[static_cast<std::size_t>(state.nextSlide)]);
-        ++state.nextSlide;
+                    state.slides[slot]);
     } else {
         state.nextSlide = 0;
     }

@@ -14,7 +14,7 @@ void armSlideshow(DisplayContext& display);
 // With the idle video the slideshow rests until a receipt stops the video.
 void parkSlideshow(DisplayContext& display);
 // slideshowTimer's tick: the next picture, or back to slot 0 after the last. Throws when the
-// picture cannot be loaded; the slot is then tried again at the next tick.
+// picture cannot be loaded; the next tick goes on with the slot after it.
 void showNextSlide(DisplayContext& display);
 
 }  // namespace cd

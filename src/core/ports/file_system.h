@@ -38,9 +38,11 @@ class FileSystem {
     // Deletes path only when it is still the file identified and nobody has it open for writing;
     // a file put in its place since is left alone. False when nothing was deleted.
     virtual bool removeIfSame(const std::u16string& path, const FileIdentity& identity) = 0;
-    // Names (without folder) of the entries of folder whose names match pattern ("*.jpg"),
-    // letters compared without regard to case, sub-folders and hidden entries included,
-    // in the order the file system lists them. A missing folder gives none. Never throws.
+    // Names (without folder) of the files in folder whose names match pattern ("*.jpg"),
+    // letters compared without regard to case, in the order the file system lists them.
+    // Sub-folders and hidden files (the OS's own notion) are left out; a name the OS keeps in
+    // another encoding comes back so that it opens again. A missing folder gives none.
+    // Throws nothing but an allocation failure.
     virtual std::vector<std::u16string> list(const std::u16string& folder,
                                              const std::u16string& pattern) = 0;
     // Reads the whole file, opened with no sharing: throws while any other process has it open.

@@ -36,10 +36,9 @@ class Win32ListTest : public ::testing::Test {
     Win32FileSystem fs;
 };
 
-TEST_F(Win32ListTest, MatchesLongNamesIgnoringCaseWithHiddenFilesAndFolders) {
+TEST_F(Win32ListTest, MatchesLongNamesIgnoringCaseLeavingOutHiddenFilesAndFolders) {
     // photo.jpgx has the short name PHOTO~1.JPG where 8.3 names are kept: not listed.
-    EXPECT_EQ(sorted(fs.list(u"img", u"*.jpg")),
-              (Names{u"P1.JPG", u"a.b.jpg", u"b.jpg", u"h.jpg", u"x.jpg"}));
+    EXPECT_EQ(sorted(fs.list(u"img", u"*.jpg")), (Names{u"P1.JPG", u"a.b.jpg", u"b.jpg"}));
 }
 
 TEST_F(Win32ListTest, PatternCaseDoesNotMatter) {
@@ -50,10 +49,9 @@ TEST_F(Win32ListTest, FolderWithTrailingSeparator) {
     EXPECT_EQ(sorted(fs.list(u"img\\", u"*.jpg")), sorted(fs.list(u"img", u"*.jpg")));
 }
 
-TEST_F(Win32ListTest, StarListsEveryEntryButTheDotEntries) {
-    EXPECT_EQ(sorted(fs.list(u"img", u"*")),
-              (Names{u"P1.JPG", u"a.b.jpg", u"b.jpg", u"c.jpg.bak", u"deeper", u"h.jpg", u"jpg",
-                     u"notes.txt", u"photo.jpgx", u"x.jpg"}));
+TEST_F(Win32ListTest, StarListsEveryVisibleFile) {
+    EXPECT_EQ(sorted(fs.list(u"img", u"*")), (Names{u"P1.JPG", u"a.b.jpg", u"b.jpg", u"c.jpg.bak",
+                                                    u"jpg", u"notes.txt", u"photo.jpgx"}));
 }
 
 TEST_F(Win32ListTest, EmptyFolderNameMeansTheWorkingDirectory) {
