@@ -9,6 +9,7 @@
 #include "adapters/mpv/mpv_video_player.h"
 #include "adapters/platform_factory.h"
 #include "program/display_program.h"
+#include "program/run_command_line.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ void runStartUp(cd::CustomerDisplay& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = cd::program::runCommandLine(argc, argv)) {
+        return *exitCode;
+    }
     cd::platform::returnFreedMemoryEarly();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // libmpv needs it; Qt has set the rest from the environment

@@ -5,7 +5,11 @@
 namespace cd {
 
 DisplayProgram::DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames)
-    : files_(platform::makeFileSystem()),
+    : DisplayProgram(player, frames, platform::makeFileSystem()) {}
+
+DisplayProgram::DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames,
+                               std::unique_ptr<FileSystem> files)
+    : files_(std::move(files)),
       ansi_(platform::makeAnsiCodePage()),
       reporter_(boxes_),
       display_(Ports{scheduler_, *files_, *ansi_, decoder_, player, screens_, relay_}, reporter_),

@@ -23,6 +23,8 @@ namespace cd {
 class DisplayProgram {
   public:
     DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames);
+    // The same with another file system in place of the working directory's own.
+    DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames, std::unique_ptr<FileSystem> files);
     ~DisplayProgram();
     DisplayProgram(const DisplayProgram&) = delete;
     DisplayProgram& operator=(const DisplayProgram&) = delete;
