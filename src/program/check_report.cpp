@@ -81,9 +81,9 @@ std::string dropFilesText(const DropFileAccess& access) {
     std::string text = "Drop files (vivod.txt, tovar.txt)\n";
     text += std::string("  directory writable: ") + (access.directoryWritable ? "yes" : "no") +
             (access.directoryWritable ? "\n" : " - the display cannot delete what it has shown\n");
+    const std::string uid = "uid " + std::to_string(access.userId);
     const std::string user =
-        (access.userName.empty() ? std::string("uid ") : access.userName + " uid ") +
-        std::to_string(access.userId);
+        access.userName.empty() ? uid : "user " + access.userName + " (" + uid + ")";
     if (access.leasesAnyFile) {
         text +=
             "  a file still being written is recognised by a read lease on any file "

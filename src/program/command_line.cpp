@@ -27,7 +27,8 @@ tovar.txt that the till writes there.
   --preview DIR    draw the screen the display would show for DIR into a PNG file, without
                    a monitor
   -o FILE.png      where --preview writes the picture
-  --receipt FILE   with --preview: show FILE as if the till had written it as vivod.txt
+  --receipt FILE   with --preview: show FILE as if the till had written it as vivod.txt;
+                   the side then shows the first advertising picture
   --product NAME   with --preview: show the product picture img2/NAME at the side
   --size WxH       with --preview: the window's size (default: what Settings.ini gives on a
                    1920x1080 monitor)

@@ -71,10 +71,11 @@ void resizeWindow(DisplayProgram& program, Size size) {
 }
 
 // What the customer sees once the drop files have been taken: the receipt, then the product
-// picture, and at the side the first advertising picture when no product picture covers it.
-void takeDropFiles(DisplayProgram& program, bool product) {
+// picture. During a sale the slideshow has been running, so the side shows the first
+// advertising picture unless a product picture covers it; the idle screen is shown as at start.
+void takeDropFiles(DisplayProgram& program, bool receipt, bool product) {
     DisplayContext& context = program.display().context();
-    if (!product && context.state.slideCount > 0 && context.state.slideSeconds > 0) {
+    if (receipt && !product && context.state.slideCount > 0 && context.state.slideSeconds > 0) {
         try {
             showNextSlide(context);
         } catch (...) {
@@ -130,7 +131,7 @@ int runPreview(const Invocation& invocation, int argc, char** argv) {
     if (invocation.size) {
         resizeWindow(program, *invocation.size);
     }
-    takeDropFiles(program, product.has_value());
+    takeDropFiles(program, receipt.has_value(), product.has_value());
 
     const QImage picture = program.window().grab().toImage();
     if (!picture.save(QString::fromStdString(output), "PNG")) {

@@ -92,6 +92,9 @@ std::string settingMeaning(std::string_view setting, const Settings& s) {
         if (s.fontFamily == u"1") {
             return "the default font";
         }
+        if (s.fontFamily.empty()) {
+            return "an empty font family name";
+        }
         return "texts in the font family \"" + toUtf8(s.fontFamily) + "\"";
     }
     if (setting == "windowWidth")
