@@ -1,7 +1,6 @@
 #include "program/preview_files.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "core/exchange/drop_file.h"
 #include "core/framework/errors.h"
@@ -35,12 +34,15 @@ bool PreviewFiles::isFile(const std::u16string& path) {
 
 SharedRead PreviewFiles::readShared(const std::u16string& path) {
     if (sameName(path, kReceiptFile) && receiptPath_) {
-        std::ifstream in(*receiptPath_, std::ios::binary);
+        std::ifstream in(*receiptPath_, std::ios::binary | std::ios::ate);
         if (!in) {
             throw fileOpenError(fromUtf8(*receiptPath_), u"The file cannot be opened");
         }
         SharedRead read;
-        read.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        read.bytes.resize(static_cast<std::size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(read.bytes.data()),
+                static_cast<std::streamsize>(read.bytes.size()));
         return read;
     }
     if (sameName(path, kProductFile) && product_) {
