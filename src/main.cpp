@@ -11,6 +11,7 @@
 #include "adapters/platform_factory.h"
 #include "adapters/qt/termination_signal.h"
 #include "program/display_program.h"
+#include "program/run_command_line.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ void runStartUp(cd::CustomerDisplay& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = cd::program::runCommandLine(argc, argv)) {
+        return *exitCode;
+    }
     cd::platform::returnFreedMemoryEarly();
     // Before Qt, which may switch a locale that is not UTF-8 to UTF-8.
     auto ansi = cd::platform::makeAnsiCodePage();

@@ -25,5 +25,7 @@ CD_TEST_PACKAGES=(xvfb openbox xdotool x11-utils x11-xserver-utils wmctrl imagem
                   python3 python3-pytest python3-pil python3-xlib python3-dbus dbus-daemon
                   at-spi2-core locales xserver-xorg-core xserver-xorg-video-dummy feh mpv
                   weston qt6-wayland)
+# Building and checking the Debian package (scripts/package, scripts/test-package).
+CD_PACKAGE_PACKAGES=(dpkg-dev lintian systemd man-db)
 # The Windows build of the core and its adapter, tested under Wine.
 CD_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64)

@@ -7,8 +7,9 @@
 namespace cd {
 
 DisplayProgram::DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames,
-                               std::unique_ptr<AnsiCodePage> ansi)
-    : files_(platform::makeFileSystem()),
+                               std::unique_ptr<AnsiCodePage> ansi,
+                               std::unique_ptr<FileSystem> files)
+    : files_(files ? std::move(files) : platform::makeFileSystem()),
       ansi_(ansi ? std::move(ansi) : platform::makeAnsiCodePage()),
       reporter_(boxes_),
       display_(Ports{scheduler_, *files_, *ansi_, decoder_, player, screens_, relay_}, reporter_),

@@ -23,8 +23,10 @@ namespace cd {
 // is taken before the QApplication is made (see platform::makeAnsiCodePage); null: taken now.
 class DisplayProgram {
   public:
+    // files: another file system in place of the working directory's own; null: its own.
     DisplayProgram(VideoPlayer& player, qt::VideoFrames* frames,
-                   std::unique_ptr<AnsiCodePage> ansi = nullptr);
+                   std::unique_ptr<AnsiCodePage> ansi = nullptr,
+                   std::unique_ptr<FileSystem> files = nullptr);
     ~DisplayProgram();
     DisplayProgram(const DisplayProgram&) = delete;
     DisplayProgram& operator=(const DisplayProgram&) = delete;

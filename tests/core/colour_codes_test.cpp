@@ -34,3 +34,24 @@ TEST(ColourCodes, SixteenDistinctOpaqueColours) {
 
 }  // namespace
 }  // namespace cd
+
+namespace cd {
+namespace {
+
+TEST(ColourNames, NameEveryCodeInTableOrder) {
+    const char* const expected[] = {"black", "maroon",  "green",  "olive", "navy", "purple",
+                                    "teal",  "gray",    "silver", "red",   "lime", "yellow",
+                                    "blue",  "fuchsia", "aqua",   "white"};
+    for (std::int32_t code = 1; code <= 16; ++code) {
+        EXPECT_EQ(colourName(code), expected[code - 1]) << code;
+    }
+}
+
+TEST(ColourNames, NoNameOutsideOneToSixteen) {
+    for (std::int32_t code : {0, 17, -1, std::numeric_limits<std::int32_t>::min()}) {
+        EXPECT_EQ(colourName(code), std::nullopt) << code;
+    }
+}
+
+}  // namespace
+}  // namespace cd

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace cd {
 namespace {
@@ -105,6 +106,65 @@ const ConversionCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IntegerConversion, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Where and why an invalid value stops fitting the grammar.
+struct FaultCase {
+    const char* name;
+    std::u16string text;
+    IntegerFaultKind kind;
+    std::size_t position;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IntegerFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(IntegerFaults, PointAtTheFirstCharacterThatDoesNotFit) {
+    const FaultCase& c = GetParam();
+    const auto reading = readSettingInteger(c.text);
+    ASSERT_TRUE(std::holds_alternative<IntegerFault>(reading));
+    EXPECT_EQ(std::get<IntegerFault>(reading), (IntegerFault{c.kind, c.position}));
+}
+
+using enum IntegerFaultKind;
+
+const FaultCase kFaultCases[] = {
+    {"Empty", u"", missingDigits, 0},
+    {"BlanksOnly", u"   ", missingDigits, 3},
+    {"SignOnly", u" -", missingDigits, 2},
+    {"DollarAlone", u"$", missingDigits, 1},
+    {"ZeroXAlone", u"+0x", missingDigits, 3},
+    {"BlankAfter", u"12 ", unexpectedCharacter, 2},
+    {"DecimalPoint", u"1.5", unexpectedCharacter, 1},
+    {"LetterO", u"1O", unexpectedCharacter, 1},
+    {"Tab", u"\t12", unexpectedCharacter, 0},
+    {"BlankAfterSign", u"+ 1", unexpectedCharacter, 1},
+    {"HexNonDigit", u"$1G", unexpectedCharacter, 2},
+    {"DoublePrefix", u"$0x1", unexpectedCharacter, 2},
+    {"PrefixAfterTwoZeros", u"00x1", unexpectedCharacter, 2},
+    {"OnePastInt32Max", u"2147483648", outOfRange, 9},
+    {"FarTooLong", u" 99999999999", outOfRange, 10},
+    {"OneBelowInt32Min", u"-2147483649", outOfRange, 10},
+    {"NinthHexDigit", u"$100000000", outOfRange, 9},
+    {"NinthHexDigitAfterZeros", u"x00123456789", outOfRange, 11},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntegerFaults, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(IntegerReading, GivesTheSameValuesAsTheConversion) {
+    for (const ConversionCase& c : kCases) {
+        const auto reading = readSettingInteger(c.text);
+        if (c.expected) {
+            ASSERT_TRUE(std::holds_alternative<std::int32_t>(reading)) << c.name;
+            EXPECT_EQ(std::get<std::int32_t>(reading), *c.expected) << c.name;
+        } else {
+            EXPECT_TRUE(std::holds_alternative<IntegerFault>(reading)) << c.name;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace cd

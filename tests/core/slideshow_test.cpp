@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/framework/text.h"
+#include "core/media/slideshow.h"
 #include "display_fixture.h"
 
 namespace cd::test {
@@ -86,6 +87,23 @@ TEST_F(Slideshow, MoreThanAHundredAndOnePicturesFillTheTable) {
     EXPECT_EQ(state().nextSlide, 0);
     clock.advance(1000);
     EXPECT_EQ(colourOf(form().sidePicture), 0xFF000000u);
+}
+
+TEST_F(Slideshow, TheFullOrderGoesOnPastTheTable) {
+    addAds({{u"b.jpg", kA}, {u"A.jpg", kB}, {u"a.jpg", kC}, {u"c.png", kC}});
+    for (int i = 0; i < 101; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "m%03d.jpg", i);
+        fs.put(u"img\\" + fromUtf8(name), FakePictureDecoder::picture(kA));
+    }
+    const std::vector<std::u16string> order = slideshowOrder(fs);
+    ASSERT_EQ(order.size(), 104u);
+    EXPECT_EQ(order[0], u"A.jpg");
+    EXPECT_EQ(order[1], u"a.jpg");
+    EXPECT_EQ(order[2], u"b.jpg");
+    EXPECT_EQ(order[3], u"m000.jpg");
+    EXPECT_EQ(order[100], u"m097.jpg");
+    EXPECT_EQ(order[103], u"m100.jpg");
 }
 
 struct StillCase {

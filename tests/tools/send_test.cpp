@@ -389,6 +389,7 @@ const UsageCase kUsageCases[] = {
     {"PictureEmptyName", {"picture", ""}, "picture name is empty"},
     {"PictureWithoutExtension", {"picture", "apple"}, "not \"apple\""},
     {"PictureUnknownExtension", {"picture", "apple.webp"}, "not \"apple.webp\""},
+    {"PictureHdPhotoNeverShown", {"picture", "apple.HDP"}, "not \"apple.HDP\""},
     {"PictureExtensionOnlyAsFolder", {"picture", "a.jpg/apple"}, "not \"a.jpg\\apple\""},
     {"PictureNameWithLineBreak", {"picture", "a.jpg\nb.jpg"}, "holds a line break"},
     {"PictureNameNotUtf8", {"picture", "\xE9.jpg"}, "is not valid UTF-8"},

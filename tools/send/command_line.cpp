@@ -24,8 +24,8 @@ Commands:
             It shows only --total, large; put the change there: LINEs are not readable.
   marker    "@" alone: empties the texts and resumes the idle video (vivod.txt)
   picture   the product picture NAME, relative to DIR/img2 (tovar.txt); write '\' or '/'
-            between sub-folders; the display loads .bmp .jpg .jpeg .png .gif .tif .tiff
-            .ico and .hdp pictures
+            between sub-folders; the display shows .bmp .jpg .jpeg .png .gif .tif .tiff
+            and .ico pictures
 
 Options:
   --dir DIR          the display's working directory (default: the current directory)
@@ -150,8 +150,8 @@ std::optional<std::string> requestProblem(const SendRequest& request) {
             return problem;
         }
         if (!hasLoadablePictureExtension(request.pictureName)) {
-            return "the display loads only .bmp, .jpg, .jpeg, .png, .gif, .tif, .tiff, .ico "
-                   "and .hdp pictures, not \"" +
+            return "the display shows only .bmp, .jpg, .jpeg, .png, .gif, .tif, .tiff and .ico "
+                   "pictures, not \"" +
                    request.pictureName + "\"";
         }
         return std::nullopt;

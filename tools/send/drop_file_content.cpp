@@ -28,7 +28,7 @@ std::optional<std::string> lineProblem(std::string_view text, std::string_view w
 }
 
 bool hasLoadablePictureExtension(std::string_view name) {
-    return hasPictureExtension(fromUtf8(name));
+    return hasShownPictureExtension(fromUtf8(name));
 }
 
 }  // namespace cd::send

@@ -20,7 +20,7 @@ std::string encodeDropFile(const std::vector<std::string>& lines);
 // nullopt when it can. what names the text in the message ("the total", "item 2").
 std::optional<std::string> lineProblem(std::string_view text, std::string_view what);
 
-// True when a picture name ends in an extension the display loads (letters in any case).
+// True when a picture name ends in an extension the display shows (letters in any case).
 bool hasLoadablePictureExtension(std::string_view name);
 
 }  // namespace cd::send

@@ -6,6 +6,7 @@ namespace cd {
 namespace {
 
 constexpr std::uint32_t kInt32MinMagnitude = 2147483648u;
+constexpr int kSignificantHexDigits = 8;
 
 int decimalDigit(char16_t c) {
     return c >= u'0' && c <= u'9' ? c - u'0' : -1;
@@ -38,21 +39,28 @@ std::size_t hexPrefixLength(std::u16string_view digits) {
     return 0;
 }
 
-// The two's-complement pattern of at most eight significant hex digits.
-std::optional<std::uint32_t> parseHexPattern(std::u16string_view digits) {
-    if (digits.empty()) {
-        return std::nullopt;
+// A partial result: the number so far, or why the text is not one. Positions count from start.
+using Reading = std::variant<std::uint32_t, IntegerFault>;
+
+IntegerFault faultAt(IntegerFaultKind kind, std::size_t position) {
+    return IntegerFault{kind, position};
+}
+
+// The two's-complement pattern of at most eight significant hex digits at text[start..].
+Reading readHexPattern(std::u16string_view text, std::size_t start) {
+    if (start >= text.size()) {
+        return faultAt(IntegerFaultKind::missingDigits, text.size());
     }
     std::uint32_t pattern = 0;
     int significant = 0;
-    for (char16_t c : digits) {
-        const int d = hexDigit(c);
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const int d = hexDigit(text[i]);
         if (d < 0) {
-            return std::nullopt;
+            return faultAt(IntegerFaultKind::unexpectedCharacter, i);
         }
         if (significant > 0 || d != 0) {
-            if (++significant > 8) {
-                return std::nullopt;
+            if (++significant > kSignificantHexDigits) {
+                return faultAt(IntegerFaultKind::outOfRange, i);
             }
         }
         pattern = (pattern << 4) | static_cast<std::uint32_t>(d);
@@ -60,21 +68,20 @@ std::optional<std::uint32_t> parseHexPattern(std::u16string_view digits) {
     return pattern;
 }
 
-// The magnitude of a decimal number, nullopt past limit (or on a non-digit).
-std::optional<std::uint32_t> parseDecimalMagnitude(std::u16string_view digits,
-                                                   std::uint32_t limit) {
-    if (digits.empty()) {
-        return std::nullopt;
+// The magnitude of the decimal number at text[start..], a fault past limit or on a non-digit.
+Reading readDecimalMagnitude(std::u16string_view text, std::size_t start, std::uint32_t limit) {
+    if (start >= text.size()) {
+        return faultAt(IntegerFaultKind::missingDigits, text.size());
     }
     std::uint64_t magnitude = 0;
-    for (char16_t c : digits) {
-        const int d = decimalDigit(c);
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const int d = decimalDigit(text[i]);
         if (d < 0) {
-            return std::nullopt;
+            return faultAt(IntegerFaultKind::unexpectedCharacter, i);
         }
         magnitude = magnitude * 10 + static_cast<std::uint64_t>(d);
         if (magnitude > limit) {
-            return std::nullopt;
+            return faultAt(IntegerFaultKind::outOfRange, i);
         }
     }
     return static_cast<std::uint32_t>(magnitude);
@@ -82,7 +89,7 @@ std::optional<std::uint32_t> parseDecimalMagnitude(std::u16string_view digits,
 
 }  // namespace
 
-std::optional<std::int32_t> parseSettingInteger(std::u16string_view text) {
+std::variant<std::int32_t, IntegerFault> readSettingInteger(std::u16string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] == u' ') {
         ++pos;
@@ -92,25 +99,27 @@ std::optional<std::int32_t> parseSettingInteger(std::u16string_view text) {
         negative = text[pos] == u'-';
         ++pos;
     }
-    const std::u16string_view number = text.substr(pos);
 
-    if (const std::size_t prefix = hexPrefixLength(number); prefix > 0) {
-        const std::optional<std::uint32_t> pattern = parseHexPattern(number.substr(prefix));
-        if (!pattern) {
-            return std::nullopt;
-        }
-        // Unsigned arithmetic wraps, and the conversion to int32 is modular (C++20).
-        const std::uint32_t value = negative ? 0u - *pattern : *pattern;
-        return static_cast<std::int32_t>(value);
+    const std::size_t prefix = hexPrefixLength(text.substr(pos));
+    const Reading reading =
+        prefix > 0 ? readHexPattern(text, pos + prefix)
+                   : readDecimalMagnitude(text, pos,
+                                          negative ? kInt32MinMagnitude : kInt32MinMagnitude - 1);
+    if (const auto* fault = std::get_if<IntegerFault>(&reading)) {
+        return *fault;
     }
+    // Unsigned arithmetic wraps, and the conversion to int32 is modular (C++20): a sign in
+    // front of hex negates the pattern modulo 2^32.
+    const std::uint32_t magnitude = std::get<std::uint32_t>(reading);
+    return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+}
 
-    const std::optional<std::uint32_t> magnitude =
-        parseDecimalMagnitude(number, negative ? kInt32MinMagnitude : kInt32MinMagnitude - 1);
-    if (!magnitude) {
-        return std::nullopt;
+std::optional<std::int32_t> parseSettingInteger(std::u16string_view text) {
+    const auto reading = readSettingInteger(text);
+    if (const auto* value = std::get_if<std::int32_t>(&reading)) {
+        return *value;
     }
-    const std::uint32_t value = negative ? 0u - *magnitude : *magnitude;
-    return static_cast<std::int32_t>(value);
+    return std::nullopt;
 }
 
 }  // namespace cd

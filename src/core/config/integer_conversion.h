@@ -3,8 +3,22 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace cd {
+
+// Why a value is not a number, and where (index into the value, in UTF-16 code units).
+enum class IntegerFaultKind {
+    missingDigits,        // the value ends before a digit: empty, blanks only, a sign alone
+    unexpectedCharacter,  // the character at position fits nowhere in the grammar
+    outOfRange,           // the digit at position takes the number past 32 bits
+};
+
+struct IntegerFault {
+    IntegerFaultKind kind = IntegerFaultKind::missingDigits;
+    std::size_t position = 0;  // equals the value's length for missingDigits
+    friend bool operator==(const IntegerFault&, const IntegerFault&) = default;
+};
 
 // Converts a numeric value of Settings.ini. Accepted, with nothing after it:
 //   blanks (U+0020 only), at most one sign, then either decimal digits within the int32 range
@@ -15,5 +29,8 @@ namespace cd {
 // -2147483648 and "-$FFFFFFFF" is 1.
 // Anything else (empty, tab, blank after the sign or the number, "1.5") gives nullopt.
 std::optional<std::int32_t> parseSettingInteger(std::u16string_view text);
+
+// The same conversion, telling where and why an invalid value stops fitting the grammar.
+std::variant<std::int32_t, IntegerFault> readSettingInteger(std::u16string_view text);
 
 }  // namespace cd

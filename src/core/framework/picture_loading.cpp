@@ -18,6 +18,10 @@ bool hasPictureExtension(const std::u16string& name) {
     return false;
 }
 
+bool hasShownPictureExtension(const std::u16string& name) {
+    return hasPictureExtension(name) && !endsWithIgnoringAsciiCase(name, u".hdp");
+}
+
 void loadPicture(FileSystem& fs, PictureDecoder& decoder, PictureElement& element,
                  const std::u16string& name) {
     if (!hasPictureExtension(name)) {

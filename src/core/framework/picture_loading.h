@@ -14,6 +14,10 @@ inline constexpr int kLargestPictureSide = 8192;
 // True when name ends in one of the picture extensions, letters compared without regard to case.
 bool hasPictureExtension(const std::u16string& name);
 
+// True when name ends in an extension of a format the display decodes: every picture
+// extension but .hdp (HD Photo), which is taken by name and then always fails to load.
+bool hasShownPictureExtension(const std::u16string& name);
+
 // Replaces element's picture with the picture in the file name. The file is read with no sharing
 // and decoded by content. Throws pictureLoadError(name) for another extension or undecodable
 // content, and the file system's open error otherwise; the element keeps its picture on failure.

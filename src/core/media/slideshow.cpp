@@ -18,13 +18,18 @@ bool byName(const std::u16string& a, const std::u16string& b) {
 
 }  // namespace
 
+std::vector<std::u16string> slideshowOrder(FileSystem& fs) {
+    auto names = fs.list(kSlideshowFolder, u"*.jpg");
+    std::sort(names.begin(), names.end(), byName);
+    return names;
+}
+
 void collectSlides(DisplayContext& display) {
     DisplayForm& f = display.form;
     DisplayState& state = display.state;
     f.slideNames.clear();
     state.slideCount = 0;
-    auto names = display.ports.fs.list(kSlideshowFolder, u"*.jpg");
-    std::sort(names.begin(), names.end(), byName);
+    auto names = slideshowOrder(display.ports.fs);
     if (names.size() > DisplayState::kSlideshowSlots) {
         names.resize(DisplayState::kSlideshowSlots);
     }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/app/display_context.h"
 
 namespace cd {
 
 inline const std::u16string kSlideshowFolder = u"img";
+
+// Every img\*.jpg in the order the slideshow shows them: by name, letters compared without
+// regard to case first, so that integrators order their ads by naming them. Never throws.
+std::vector<std::u16string> slideshowOrder(FileSystem& fs);
 
 // Builds the table of slideshow pictures from img\*.jpg: sorted by name so that integrators
 // order their ads by naming them, the first 101 taken. No folder is no error.

@@ -1,0 +1,38 @@
+#include "program/run_command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "program/check_command.h"
+#include "program/command_line.h"
+#include "program/preview_command.h"
+#include "program/version.h"
+
+namespace cd::program {
+
+std::optional<int> runCommandLine(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const Invocation invocation = parseCommandLine(args);
+    switch (invocation.mode) {
+        case Invocation::Mode::display:
+            return std::nullopt;
+        case Invocation::Mode::help:
+            std::fputs(helpText(), stdout);
+            return 0;
+        case Invocation::Mode::version:
+            std::printf("customer-display %s\n", kVersion);
+            return 0;
+        case Invocation::Mode::check:
+            return runCheck(invocation, argc, argv);
+        case Invocation::Mode::preview:
+            return runPreview(invocation, argc, argv);
+        case Invocation::Mode::usageError:
+            std::fprintf(stderr, "customer-display: %s (see customer-display --help)\n",
+                         invocation.error.c_str());
+            return 2;
+    }
+    return 2;
+}
+
+}  // namespace cd::program
