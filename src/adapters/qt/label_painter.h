@@ -6,21 +6,20 @@
 
 #include <string>
 
-#include "core/framework/form.h"
+#include "core/framework/label_layout.h"
 
 namespace cd::qt {
 
-// The font a label's settings ask for. No family means the application's default font; an
-// empty or unknown family is Qt's to resolve. The size is an em height in pixels, rounded to
-// whole pixels (the settings only hold whole sizes) and kept within 1..kLargestFontPixels.
-inline constexpr int kLargestFontPixels = 2048;
+// The font a label's settings ask for (see labelFont of the core for the size's limits).
 QFont labelFont(const TextSettings& settings);
 
-// Draws text inside rect: left-aligned, top or centred, word wrap (a word longer than the line
-// breaks anywhere), CR LF, lone CR and lone LF each one line break. Text that does not fit is
-// cut at a character and the last visible line ends in an ellipsis. Only the lines that fit are
-// laid out. Drawing is clipped to rect; a first line taller than rect is still shown (clipped).
+// Draws a label's text inside rect as the core lays it out (rows, wrap, ellipsis, alignment)
+// with Qt's text engine, clipped to rect.
 void paintLabelText(QPainter& painter, const QRect& rect, const std::u16string& text,
                     const TextSettings& settings);
+
+// Draws the rows of a layout inside rect, each at its baseline, clipped to rect.
+void paintLabelRows(QPainter& painter, const QRect& rect, const LabelLayout& layout,
+                    std::uint32_t argb);
 
 }  // namespace cd::qt

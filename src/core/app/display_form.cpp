@@ -10,6 +10,8 @@ DisplayForm::DisplayForm(Scheduler& scheduler)
       idleReturnTimer(scheduler),
       videoLoopTimer(scheduler, false),
       productPollTimer(scheduler) {
+    // The customer looks for the item just rung up: a long receipt shows its newest lines.
+    itemsLabel.setOverflow(Overflow::ShowLastRows);
     background.setAlign(Align::Client);
     videoSurface.setAlign(Align::Client);
 }

@@ -119,6 +119,14 @@ void LabelElement::setFontFamily(std::u16string family) {
     contentChanged();
 }
 
+void LabelElement::setOverflow(Overflow overflow) {
+    if (overflow == settings_.overflow) {
+        return;
+    }
+    settings_.overflow = overflow;
+    contentChanged();
+}
+
 Form::Form(Size designed) : panel_(designed) {}
 
 void Form::setPanelHeight(int height) {

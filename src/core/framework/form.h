@@ -69,12 +69,18 @@ class PictureElement : public Element {
 
 enum class VerticalAlignment { Top, Center };
 
+// What a label shows of a text that needs more rows than it has room for: its first rows, the
+// last one ending in an ellipsis; or its last rows under a row holding only the ellipsis, so that
+// the newest line is always in sight.
+enum class Overflow { ShowFirstRows, ShowLastRows };
+
 // A label's own text settings. family empty-optional means the platform's default family.
 struct TextSettings {
     std::optional<std::u16string> family;
     double size = 12;                  // em height in device-independent pixels
     std::uint32_t color = 0xFF000000;  // ARGB
     VerticalAlignment verticalAlignment = VerticalAlignment::Center;
+    Overflow overflow = Overflow::ShowFirstRows;
     friend bool operator==(const TextSettings&, const TextSettings&) = default;
 };
 
@@ -92,6 +98,7 @@ class LabelElement : public Element {
     void setFontSize(double size);
     void setColor(std::uint32_t argb);
     void setFontFamily(std::u16string family);
+    void setOverflow(Overflow overflow);
 
   private:
     std::u16string text_;

@@ -297,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QtRendererFontSizes,
                          ::testing::Values(FontSize{"Zero", 0, 1}, FontSize{"Negative", -5, 1},
                                            FontSize{"BelowOne", 0.4, 1},
                                            FontSize{"NotANumber", std::nan(""), 1},
-                                           FontSize{"Enormous", 1e12, qt::kLargestFontPixels},
-                                           FontSize{"Infinite", HUGE_VAL, qt::kLargestFontPixels}),
+                                           FontSize{"Enormous", 1e12, 2048},
+                                           FontSize{"Infinite", HUGE_VAL, 2048}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(QtRendererLabels, BiggerSizeGivesTallerText) {
