@@ -23,6 +23,7 @@ CD_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config git qt6-base-dev qt6-qpa-plu
 # What the adapter and end-to-end tests use at run time.
 CD_TEST_PACKAGES=(xvfb openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick ffmpeg
                   python3 python3-pytest python3-pil python3-xlib python3-dbus dbus-daemon
-                  at-spi2-core locales xserver-xorg-core xserver-xorg-video-dummy feh mpv)
+                  at-spi2-core locales xserver-xorg-core xserver-xorg-video-dummy feh mpv
+                  fonts-wqy-microhei)
 # The Windows build of the core and its adapter, tested under Wine.
 CD_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64)

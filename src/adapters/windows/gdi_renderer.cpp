@@ -1,9 +1,11 @@
 #include "adapters/windows/gdi_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "adapters/windows/pixel_scaler.h"
+#include "core/framework/label_layout.h"
 
 namespace cd::windows {
 namespace {
@@ -74,6 +76,8 @@ void GdiRenderer::paint(HDC dc, const Form& form, const RECT& dirty) {
         IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
         if (const auto* picture = dynamic_cast<const PictureElement*>(element)) {
             paintPicture(dc, *picture, bounds);
+        } else if (const auto* label = dynamic_cast<const LabelElement*>(element)) {
+            paintLabel(dc, *label, bounds);
         }
         RestoreDC(dc, saved);
     }
@@ -141,6 +145,19 @@ void GdiRenderer::paintPicture(HDC dc, const PictureElement& element, const Rect
                pixels.height, blend);
     SelectObject(sourceDc, previous);
     DeleteDC(sourceDc);
+}
+
+void GdiRenderer::paintLabel(HDC dc, const LabelElement& label, const Rect& rect) {
+    if (label.text().empty()) {
+        return;
+    }
+    const LabelLayout layout = layoutLabel(text_, label.text(), label.textSettings(), rect.size());
+    const std::uint32_t argb = label.textSettings().color;
+    const COLORREF colour = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    for (const PlacedRow& row : layout.rows) {
+        text_.drawRow(dc, layout.font, row.text, rect.x,
+                      rect.y + static_cast<int>(std::lround(row.baseline)), colour);
+    }
 }
 
 void GdiRenderer::release(ScaledPicture& picture) {

@@ -5,13 +5,15 @@
 #include <memory>
 #include <unordered_map>
 
+#include "adapters/windows/gdi_text_engine.h"
 #include "core/framework/form.h"
 
 namespace cd::windows {
 
 // Paints the element tree with GDI in its order of drawing, visible elements only: pictures
-// stretched over their rectangles (scaled once with a filter and kept), label texts, and nothing
-// yet for the video surface. Decides nothing about what is shown: that is the core's.
+// stretched over their rectangles (scaled once with a filter and kept), label texts as the core
+// lays them out (clipped to the label), and nothing yet for the video surface. Decides nothing
+// about what is shown: that is the core's.
 class GdiRenderer {
   public:
     GdiRenderer() = default;
@@ -34,11 +36,13 @@ class GdiRenderer {
     };
 
     void paintPicture(HDC dc, const PictureElement& element, const Rect& rect);
+    void paintLabel(HDC dc, const LabelElement& label, const Rect& rect);
     ScaledPicture& scaledFor(const PictureElement& element, const Rect& rect);
     void forgetRemoved(const Form& form);
     static void release(ScaledPicture& picture);
 
     std::unordered_map<const Element*, ScaledPicture> pictures_;
+    GdiTextEngine text_;
 };
 
 }  // namespace cd::windows
