@@ -26,6 +26,8 @@ T = TypeVar("T")
 
 # Sanitizer builds start several times slower; CD_E2E_TIME_SCALE stretches every timeout.
 TIME_SCALE = float(os.environ.get("CD_E2E_TIME_SCALE", "1"))
+# The program under test is the Windows .exe, run under Wine (CD_PROGRAM names a wrapper).
+UNDER_WINE = os.environ.get("CD_E2E_WINE") == "1"
 
 _PR_SET_PDEATHSIG = 1
 
