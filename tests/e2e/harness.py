@@ -645,6 +645,8 @@ class Program:
         """Hands a screen over with the companion tool, as a till does, and waits until the
         display has taken it: send("receipt", "--total", "T", "A", "B")."""
         limit = timeout * TIME_SCALE
+        if UNDER_WINE:
+            limit += 3  # the Windows tool itself takes a while to start under Wine
         res = subprocess.run([str(send_tool_path(self.path)), "--dir", str(self.cwd), "--wait",
                               "--timeout", f"{limit:.2f}", *args], capture_output=True,
                              text=True, timeout=limit + 10, stdin=subprocess.DEVNULL)
