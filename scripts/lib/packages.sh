@@ -24,7 +24,7 @@ CD_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config git qt6-base-dev qt6-qpa-plu
 CD_TEST_PACKAGES=(xvfb openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick ffmpeg
                   python3 python3-pytest python3-pil python3-xlib python3-dbus dbus-daemon
                   at-spi2-core locales xserver-xorg-core xserver-xorg-video-dummy feh mpv
-                  weston qt6-wayland)
+                  weston qt6-wayland fonts-wqy-microhei)
 # Building and checking the Debian package (scripts/package, scripts/test-package).
 CD_PACKAGE_PACKAGES=(dpkg-dev lintian systemd man-db)
 # The Windows build of the core and its adapter, tested under Wine.

@@ -26,6 +26,8 @@ T = TypeVar("T")
 
 # Sanitizer builds start several times slower; CD_E2E_TIME_SCALE stretches every timeout.
 TIME_SCALE = float(os.environ.get("CD_E2E_TIME_SCALE", "1"))
+# The program under test is the Windows .exe, run under Wine (CD_PROGRAM names a wrapper).
+UNDER_WINE = os.environ.get("CD_E2E_WINE") == "1"
 
 _PR_SET_PDEATHSIG = 1
 
@@ -645,6 +647,8 @@ class Program:
         """Hands a screen over with the companion tool, as a till does, and waits until the
         display has taken it: send("receipt", "--total", "T", "A", "B")."""
         limit = timeout * TIME_SCALE
+        if UNDER_WINE:
+            limit += 3  # the Windows tool itself takes a while to start under Wine
         res = subprocess.run([str(send_tool_path(self.path)), "--dir", str(self.cwd), "--wait",
                               "--timeout", f"{limit:.2f}", *args], capture_output=True,
                              text=True, timeout=limit + 10, stdin=subprocess.DEVNULL)

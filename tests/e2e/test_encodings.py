@@ -158,7 +158,12 @@ CASES = [
 @pytest.mark.parametrize("case", CASES, ids=[c.name for c in CASES])
 def test_receipt_text_against_the_utf8_reference(case, request, utf8_run):
     reference = utf8_run["reference-utf8-with-mark"]
-    shown = request.getfixturevalue(case.run)[case.drop]
+    run = request.getfixturevalue(case.run)
+    shown = run[case.drop]
+    if harness.UNDER_WINE and case.run == "cp1251_run":
+        # Wine smooths text differently under another locale: the reference is a drop of the
+        # same run whose decoding does not depend on the code page.
+        reference = run["utf16le-with-mark" if case.drop == "utf8-with-mark" else "utf8-with-mark"]
     text = _text_pixels(reference)
     assert text > 1000, f"the reference shows hardly any text ({text} pixels)"
     differing = (_differing_pixels(shown.itemsLabel, reference.itemsLabel) +

@@ -5,6 +5,10 @@ import subprocess
 import sys
 import time
 
+import pytest
+
+import harness
+
 from harness import TIME_SCALE, Geometry, colour_box, count_colour, wait_for
 from workdir import BG2, Settings, drop, drop_text, make_workdir, quadrant_probes
 
@@ -148,6 +152,9 @@ print("closed", flush=True)
 """
 
 
+@pytest.mark.skipif(harness.UNDER_WINE, reason="Wine keeps its sharing rules among Wine "
+                    "processes only; the Windows build's sharing is tested under Wine in "
+                    "platform_tests")
 def test_a_file_still_being_written_waits_for_its_writer(x, work, launch):
     session, program = _started(x, work, launch)
     drop(work, "vivod.txt", drop_text(["Tea   1.50", "TOTAL 1.50"]))

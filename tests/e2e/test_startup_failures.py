@@ -8,6 +8,7 @@ from typing import Callable
 
 import pytest
 
+import harness
 from harness import Geometry, wait_until
 from workdir import make_workdir
 
@@ -40,7 +41,8 @@ def test_fatal_report_then_exit_code_1(case, x, work, launch):
     make_workdir(work)
     case.spoil(work)
 
-    session.start_accessibility()  # to read the report's text
+    if not harness.UNDER_WINE:
+        session.start_accessibility()  # to read the report's text
     program = launch(session, work)
     box = program.message_box("Application Error")
     window = program.main_window()
@@ -54,11 +56,14 @@ def test_fatal_report_then_exit_code_1(case, x, work, launch):
     # Start-up stopped before the step that takes the program off the taskbar.
     assert "_NET_WM_STATE_SKIP_TASKBAR" not in session.wm_state(window)
 
-    text = program.message_box_text("Application Error")
-    assert re.match(r"Exception \S+ in module customer-display at \S+\.\r?\n", text), text
-    message = case.message(work)
-    want = message if message.endswith(".") else message + "."
-    assert want in text, f"{want!r} not in {text!r}"
+    # Wine's windows are not on the accessibility bus; the Windows box's text is checked by its
+    # own tests under Wine.
+    if not harness.UNDER_WINE:
+        text = program.message_box_text("Application Error")
+        assert re.match(r"Exception \S+ in module customer-display at \S+\.\r?\n", text), text
+        message = case.message(work)
+        want = message if message.endswith(".") else message + "."
+        assert want in text, f"{want!r} not in {text!r}"
 
     session.press_key(box, "Return")
     assert program.wait_exit(timeout=10) == 1

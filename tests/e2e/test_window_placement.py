@@ -5,6 +5,8 @@ from typing import Optional
 
 import pytest
 
+import harness
+
 from harness import Geometry
 from workdir import DESKTOP, Settings, make_workdir, quadrant_probes
 
@@ -43,10 +45,20 @@ def test_window_size_and_place(case, x, work, launch):
 
     program = launch(session, work)
     window = program.main_window()
-    program.wait_geometry(window, case.want)
+    want = case.want
+    if harness.UNDER_WINE and case.screen is None:
+        # Windows counts desktop pixels from the primary monitor's corner, X from the screen's.
+        primary = next(m.geometry for m in session.monitors() if m.primary)
+        want = Geometry(want.x + primary.x, want.y + primary.y, want.width, want.height)
+    program.wait_geometry(window, want)
 
+    screen_width, screen_height = session.screen_size()
+    if harness.UNDER_WINE and (want.x >= screen_width or want.y >= screen_height):
+        # Beyond every monitor in Windows' coordinates (display 1 lies left of the primary):
+        # there is nothing on the screen to look at.
+        return
     # bg.jpg is stretched over exactly this rectangle: each quadrant in its quarter.
-    w = case.want
+    w = want
     session.wait_for_colours("bg.jpg fills the window", quadrant_probes(w.x, w.y, w.width,
                                                                         w.height))
     session.screenshot("placed")

@@ -10,7 +10,7 @@
 #include <exception>
 #include <span>
 
-#include "adapters/qt/picture_completeness.h"
+#include "core/framework/picture_completeness.h"
 
 namespace cd::qt {
 

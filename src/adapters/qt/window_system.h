@@ -4,7 +4,7 @@
 #include <memory>
 
 // What the display window needs from the window system beyond Qt. One implementation per OS
-// (window_system_x11.cpp, window_system_win32.cpp), chosen by the build.
+// (taskbar_x11.cpp, screen_awake_x11.cpp).
 namespace cd::qt::window_system {
 
 // Takes the program off the taskbar and out of the window switcher and keeps the window above

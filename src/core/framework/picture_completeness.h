@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <span>
 
-namespace cd::qt {
+namespace cd {
 
-// Qt's JPEG, GIF and BMP readers return whatever rows arrived when a file ends early (the rest
-// grey or black) and call that success. These checks look at the file's structure instead, so
-// that a cut-off picture fails like any other undecodable one.
+// Picture decoders (Qt's readers, WIC) return whatever rows of a JPEG, GIF or BMP arrived when the
+// file ends early (the rest grey or black) and call that success. These checks look at the file's
+// structure instead, so that a cut-off picture fails like any other undecodable one.
 
 // True when the JPEG's segments and scans run up to its end-of-image marker.
 bool jpegReachesEnd(std::span<const std::uint8_t> data);
@@ -19,4 +19,4 @@ bool gifHoldsFirstFrame(std::span<const std::uint8_t> data);
 // the header and count as complete.
 bool bmpHoldsAllRows(std::span<const std::uint8_t> data);
 
-}  // namespace cd::qt
+}  // namespace cd

@@ -1,9 +1,9 @@
-#include "adapters/qt/picture_completeness.h"
+#include "core/framework/picture_completeness.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace cd::qt {
+namespace cd {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool bmpHoldsAllRows(std::span<const std::uint8_t> d) {
     return rowBytes == 0 || rows <= available / rowBytes;
 }
 
-}  // namespace cd::qt
+}  // namespace cd
