@@ -61,6 +61,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The window shows the element tree the display made, so it comes after the display.
     cd::windows::DisplayWindow window(display.form().panel);
     relay.bind(&window);
+    window.setOnDisplayChange([&screens] { screens.notifyChanged(); });
     boxes.setOwner(window.handle());
 
     window.showOnTop();

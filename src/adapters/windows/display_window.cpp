@@ -95,6 +95,20 @@ void DisplayWindow::hideFromTaskbar() {
     ShowWindow(window_, SW_SHOW);
 }
 
+void DisplayWindow::setShown(bool shown) {
+    if (shown != hidden_) {
+        return;
+    }
+    hidden_ = !shown;
+    if (!shown) {
+        ShowWindow(window_, SW_HIDE);
+        return;
+    }
+    // Back where it was placed, above the others again, without taking the focus.
+    SetWindowPos(window_, HWND_TOPMOST, placed_.left, placed_.top, placed_.right - placed_.left,
+                 placed_.bottom - placed_.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
 void DisplayWindow::invalidate(const Rect& area) {
     if (area.empty()) {
         return;
@@ -134,6 +148,11 @@ LRESULT DisplayWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(lParam) == HTCLIENT) {
                 SetCursor(nullptr);
                 return TRUE;
+            }
+            break;
+        case WM_DISPLAYCHANGE:
+            if (displayChanged_) {
+                displayChanged_();
             }
             break;
         case WM_DESTROY:

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "adapters/windows/back_buffer.h"
 #include "adapters/windows/gdi_renderer.h"
 #include "core/framework/form.h"
@@ -30,13 +32,18 @@ class DisplayWindow final : public cd::Window {
     // keeps the screen on from then on.
     void showOnTop();
 
+    // Windows lets a window place itself: the display is told by the left edge and size alone.
+    void setDisplay(std::size_t) override {}
     void setLeft(int x) override;
     void setHeight(int height) override;
     void setWidth(int width) override;
     // The window carries the program's taskbar button (it has no owner): it becomes a tool
     // window without the application-window style, hidden and shown again so the shell sees it.
     void hideFromTaskbar() override;
+    void setShown(bool shown) override;
     void invalidate(const Rect& area) override;
+    // Called from the message loop when the monitors or their modes change (WM_DISPLAYCHANGE).
+    void setOnDisplayChange(std::function<void()> changed) { displayChanged_ = std::move(changed); }
 
     HWND handle() const { return window_; }
 
@@ -52,6 +59,8 @@ class DisplayWindow final : public cd::Window {
     HWND window_ = nullptr;
     RECT placed_{0, 0, 800, 600};  // the geometry the core asked for, within the limits
     bool keepsScreenAwake_ = false;
+    bool hidden_ = false;  // hidden by the core while only the cashier's monitor is left
+    std::function<void()> displayChanged_;
 };
 
 }  // namespace cd::windows

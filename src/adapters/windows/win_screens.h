@@ -10,6 +10,16 @@ class WinScreens final : public cd::Screens {
   public:
     std::vector<Rect> displays() override;
     int primaryWidth() override;
+    void setOnChange(std::function<void()> changed) override { changed_ = std::move(changed); }
+    // The window system said that the monitors changed (the display window hears it).
+    void notifyChanged() {
+        if (changed_) {
+            changed_();
+        }
+    }
+
+  private:
+    std::function<void()> changed_;
 };
 
 }  // namespace cd::windows
