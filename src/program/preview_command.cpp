@@ -119,7 +119,7 @@ int runPreview(const Invocation& invocation, int argc, char** argv) {
     }
     mpv::MpvVideoPlayer player;
     DisplayProgram program(
-        player, &player,
+        player, &player, nullptr,
         std::make_unique<PreviewFiles>(platform::makeFileSystem(), receipt, product));
     try {
         program.display().startUp();

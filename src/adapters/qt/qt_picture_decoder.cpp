@@ -49,22 +49,6 @@ bool dataIsComplete(const QByteArray& format, std::span<const std::uint8_t> data
     return true;  // the other readers fail by themselves on a cut-off file
 }
 
-// Largest size with source's aspect ratio inside bounds, never larger than source. The side that
-// limits gets the bound exactly; the other is rounded to the nearest pixel, at least 1.
-QSize fitInto(QSize source, Size bounds) {
-    const long long w = source.width();
-    const long long h = source.height();
-    if (w <= bounds.width && h <= bounds.height) {
-        return source;
-    }
-    if (w * bounds.height >= h * bounds.width) {
-        const long long scaledHeight = (2 * h * bounds.width + w) / (2 * w);
-        return {bounds.width, static_cast<int>(std::max(1LL, scaledHeight))};
-    }
-    const long long scaledWidth = (2 * w * bounds.height + h) / (2 * h);
-    return {static_cast<int>(std::max(1LL, scaledWidth)), bounds.height};
-}
-
 // Smallest size with source's aspect ratio that covers shownAt in both directions (sides rounded
 // up), but never more than fit, the size that fits the largest bitmap.
 QSize coverWithin(QSize source, Size shownAt, QSize fit) {
@@ -123,7 +107,8 @@ std::optional<Bitmap> decodeOrEmpty(const Bytes& bytes, Size maxSize, Size shown
     if (!dataIsComplete(format, bytes)) {
         return std::nullopt;
     }
-    const QSize fit = fitInto(declared, maxSize);
+    const Size fitted = fitInside({declared.width(), declared.height()}, maxSize);
+    const QSize fit(fitted.width, fitted.height);
     // libjpeg can decode at k/8 of the size for a fraction of the full cost (Qt takes the step
     // at or above the size asked for and smooth-scales the rest). The other readers would decode
     // in full and scale afterwards, which saves nothing here.
@@ -141,7 +126,8 @@ std::optional<Bitmap> decodeOrEmpty(const Bytes& bytes, Size maxSize, Size shown
     }
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull() && (image.width() > maxSize.width || image.height() > maxSize.height)) {
-        image = image.scaled(fitInto(image.size(), maxSize), Qt::IgnoreAspectRatio,
+        const Size scaled = fitInside({image.width(), image.height()}, maxSize);
+        image = image.scaled(QSize(scaled.width, scaled.height), Qt::IgnoreAspectRatio,
                              Qt::SmoothTransformation);
     }
     if (image.isNull()) {

@@ -46,22 +46,6 @@ bool dataIsComplete(Container container, std::span<const std::uint8_t> data) {
     }
 }
 
-// Largest size with source's aspect ratio inside bounds, never larger than source. The side that
-// limits gets the bound exactly; the other is rounded to the nearest pixel, at least 1.
-Size fitInto(Size source, Size bounds) {
-    const long long w = source.width;
-    const long long h = source.height;
-    if (w <= bounds.width && h <= bounds.height) {
-        return source;
-    }
-    if (w * bounds.height >= h * bounds.width) {
-        const long long scaledHeight = (2 * h * bounds.width + w) / (2 * w);
-        return {bounds.width, static_cast<int>(std::max(1LL, scaledHeight))};
-    }
-    const long long scaledWidth = (2 * w * bounds.height + h) / (2 * h);
-    return {static_cast<int>(std::max(1LL, scaledWidth)), bounds.height};
-}
-
 std::optional<Bitmap> decodeOrEmpty(const Bytes& bytes, Size maxSize, long long maxSourcePixels) {
     if (bytes.empty() || bytes.size() > UINT_MAX || maxSize.width <= 0 || maxSize.height <= 0) {
         return std::nullopt;
@@ -118,7 +102,7 @@ std::optional<Bitmap> decodeOrEmpty(const Bytes& bytes, Size maxSize, long long 
         return std::nullopt;
     }
     if (bitmap.width > maxSize.width || bitmap.height > maxSize.height) {
-        bitmap = scaleFiltered(bitmap, fitInto({bitmap.width, bitmap.height}, maxSize));
+        bitmap = scaleFiltered(bitmap, fitInside({bitmap.width, bitmap.height}, maxSize));
     }
     return bitmap;
 }

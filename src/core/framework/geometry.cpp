@@ -26,4 +26,18 @@ Rect united(const Rect& a, const Rect& b) {
     return {clamp(left), clamp(top), clamp(right - left), clamp(bottom - top)};
 }
 
+Size fitInside(Size source, Size bounds) {
+    const long long w = source.width;
+    const long long h = source.height;
+    if (w <= bounds.width && h <= bounds.height) {
+        return source;
+    }
+    if (w * bounds.height >= h * bounds.width) {
+        const long long scaledHeight = (2 * h * bounds.width + w) / (2 * w);
+        return {bounds.width, static_cast<int>(std::max(1LL, scaledHeight))};
+    }
+    const long long scaledWidth = (2 * w * bounds.height + h) / (2 * h);
+    return {static_cast<int>(std::max(1LL, scaledWidth)), bounds.height};
+}
+
 }  // namespace cd

@@ -23,4 +23,9 @@ struct Rect {
 // Smallest rectangle holding both; an empty one counts as nothing.
 Rect united(const Rect& a, const Rect& b);
 
+// Largest size with source's aspect ratio inside bounds, never larger than source. The side that
+// limits gets the bound exactly; the other is rounded to the nearest pixel, at least 1. Sizes
+// must be positive.
+Size fitInside(Size source, Size bounds);
+
 }  // namespace cd

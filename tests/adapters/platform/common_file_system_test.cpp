@@ -152,8 +152,8 @@ TEST_F(PlatformFileSystem, FileReplacedAfterTheReadIsLeftAlone) {
     const Case cases[] = {
         {"renamed over the old one",
          [] {
-             writeFile("vivod.new", "newer\r\n");
-             fs::rename("vivod.new", "vivod.txt");
+             writeFile("receipt.new", "newer\r\n");
+             fs::rename("receipt.new", "vivod.txt");
          }},
         {"old one deleted, new one written",
          [] {

@@ -26,8 +26,8 @@ struct OpenFile {
 };
 
 void replaceWith(const char* content) {
-    writeFile("vivod.new", content);
-    fs::rename("vivod.new", "vivod.txt");
+    writeFile("receipt.new", content);
+    fs::rename("receipt.new", "vivod.txt");
 }
 
 TEST(PosixClaimedRemoval, DeletesOnlyTheIdentifiedFileAndPutsOthersBack) {
