@@ -4,12 +4,13 @@
 # the other under the same Xvfb in one run.
 #
 #   bench/video_idle.sh [-t seconds] [-w seconds] [-c mpeg4|h264|mjpeg] [-n] [-f dir]
-#                       [-e program.exe [-p prefix]] -- command...
+#                       [-s dir] [-e program.exe [-p prefix]] -- command...
 #
 #   -t  measuring time per player (default 20 s), after -w seconds of warm-up (default 4 s)
 #   -c  video codec of the clip (default mpeg4, MPEG-4 part 2 as AVI files usually carry)
 #   -n  no sound track in the clip (default: a sine tone, PCM)
 #   -f  files copied into the program's working directory first (Settings.ini, bg.jpg, ...)
+#   -s  a screenshot of each player at the end of its measurement into that folder (NAME.png)
 #   -e  also the Windows program, under Wine (scripts/wine-program) in the prefix -p (default
 #       build/windows/wine-prefix-bench, made on first use), after 6 s more warm-up; its line
 #       "exe" is the Windows process itself, and "wine" the other processes of the prefix
@@ -29,7 +30,8 @@ files=""
 exe=""
 here=$(cd "$(dirname "$0")/.." && pwd)
 prefix="$here/build/windows/wine-prefix-bench"
-while getopts "t:w:c:nf:e:p:" option; do
+shots=""
+while getopts "t:w:c:nf:s:e:p:" option; do
     case "$option" in
         t) seconds=$OPTARG ;;
         w) warmup=$OPTARG ;;
@@ -38,13 +40,14 @@ while getopts "t:w:c:nf:e:p:" option; do
         f) files=$OPTARG ;;
         e) exe=$(cd "$(dirname "$OPTARG")" && pwd)/$(basename "$OPTARG") ;;
         p) prefix=$OPTARG ;;
-        *) sed -n '5,18p' "$0" >&2; exit 2 ;;
+        s) shots=$(mkdir -p "$OPTARG" && cd "$OPTARG" && pwd) ;;
+        *) sed -n '5,19p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 [[ "${1:-}" == "--" ]] && shift
 if [[ $# -eq 0 ]]; then
-    sed -n '5,18p' "$0" >&2
+    sed -n '5,19p' "$0" >&2
     exit 2
 fi
 for tool in Xvfb ffmpeg mpv; do
@@ -104,7 +107,8 @@ wine_helpers() {
     for dir in /proc/[0-9]*; do
         pid=${dir#/proc/}
         [[ "$pid" == "$1" ]] && continue
-        tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && echo "$pid"
+        { tr '\0' '\n' <"$dir/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" &&
+            echo "$pid"
     done
 }
 helpers_ticks() {
@@ -140,6 +144,7 @@ measure() {
     [[ -n "${WINE_HELPERS:-}" ]] && h1=$(helpers_ticks "$player_pid")
     t1=$(date +%s%N)
     pss=$(pss_kib "$player_pid")
+    [[ -n "$shots" ]] && DISPLAY=$display import -window root "$shots/$name.png"
     kill "$player_pid"
     wait "$player_pid" 2>/dev/null || true
     player_pid=""
