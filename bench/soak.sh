@@ -48,6 +48,10 @@ out="$(realpath "$out")"
 cp "$program" "$out/customer-display"
 commit="$(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 git -C "$here" diff --quiet HEAD 2>/dev/null || commit="${commit} (with uncommitted changes)"
+# The last commit that changed what the program is built from.
+built_from="$(git -C "$here" log -1 --format=%h -- src cmake CMakeLists.txt CMakePresets.json \
+    2>/dev/null || echo unknown)"
+commit="${commit}, program sources as at ${built_from}"
 
 PYTHONPATH="${here}/tests/e2e" PYTHONDONTWRITEBYTECODE=1 \
     exec /usr/bin/python3 - "$out" "$minutes" "${warmup}" "$sample" "$commit" \
