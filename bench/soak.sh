@@ -9,11 +9,13 @@
 #
 #   bench/soak.sh [--minutes N] [--warmup-minutes N] [--sample-seconds N] [--out DIR]
 #                 [--program PATH]
+#   bench/soak.sh --report DIR [--warmup-minutes N]
 #
 # --minutes: length of the run (default 30). --warmup-minutes: left out of the slopes (default a
 # quarter of the run, at most 10). --sample-seconds: default 5. --out: where samples.csv,
 # summary.txt, the program's standard error and a last screenshot go (default a new directory
 # under /tmp); the program is copied there first, so a rebuild cannot replace it mid-run.
+# --report: the figures again from DIR/samples.csv of a run, also one still going or cut short.
 # Exit code 0: the goal holds; 1: it does not, or the program ended; 2: wrong usage.
 #
 # Needs: xvfb openbox x11-utils ffmpeg python3-pil python3-xlib (Debian packages).
@@ -25,6 +27,7 @@ minutes=30
 warmup=""
 sample=5
 out=""
+mode=run
 
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -33,19 +36,24 @@ while [[ $# -gt 0 ]]; do
         --sample-seconds) sample="$2"; shift 2 ;;
         --out) out="$2"; shift 2 ;;
         --program) program="$2"; shift 2 ;;
-        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+        --report) mode=report; out="$2"; shift 2 ;;
+        -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
 
-for tool in Xvfb openbox ffmpeg xprop; do
-    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
-[[ -x "$program" ]] || { echo "not built: $program" >&2; exit 1; }
-[[ -n "$out" ]] || out="$(mktemp -d /tmp/soak-XXXXXX)"
-mkdir -p "$out"
+if [[ "$mode" == report ]]; then
+    [[ -f "$out/samples.csv" ]] || { echo "no samples.csv in $out" >&2; exit 2; }
+else
+    for tool in Xvfb openbox ffmpeg xprop; do
+        command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+    done
+    [[ -x "$program" ]] || { echo "not built: $program" >&2; exit 1; }
+    [[ -n "$out" ]] || out="$(mktemp -d /tmp/soak-XXXXXX)"
+    mkdir -p "$out"
+    cp "$program" "$out/customer-display"
+fi
 out="$(realpath "$out")"
-cp "$program" "$out/customer-display"
 commit="$(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 git -C "$here" diff --quiet HEAD 2>/dev/null || commit="${commit} (with uncommitted changes)"
 # The last commit that changed what the program is built from.
@@ -55,7 +63,7 @@ commit="${commit}, program sources as at ${built_from}"
 
 PYTHONPATH="${here}/tests/e2e" PYTHONDONTWRITEBYTECODE=1 \
     exec /usr/bin/python3 - "$out" "$minutes" "${warmup}" "$sample" "$commit" \
-    "$(realpath "$program")" <<'PYTHON'
+    "$(realpath "$program")" "$mode" <<'PYTHON'
 import csv
 import datetime
 import os
@@ -77,7 +85,7 @@ out = Path(sys.argv[1])
 minutes = float(sys.argv[2])
 warmup_minutes = float(sys.argv[3]) if sys.argv[3] else min(10.0, minutes / 4)
 sample_seconds = float(sys.argv[4])
-commit, source_program = sys.argv[5], sys.argv[6]
+commit, source_program, mode = sys.argv[5], sys.argv[6], sys.argv[7]
 program = out / "customer-display"
 SCREEN = (1024, 768)
 GOAL_MIB_PER_HOUR = 1.0
@@ -91,8 +99,9 @@ def utc() -> str:
 
 def say(text: str) -> None:
     print(text, flush=True)
-    with open(out / "summary.txt", "a") as f:
-        f.write(text + "\n")
+    if mode == "run":
+        with open(out / "summary.txt", "a") as f:
+            f.write(text + "\n")
 
 
 # -- the shop ------------------------------------------------------------------------------------
@@ -187,11 +196,15 @@ class Sales:
 
 # -- samples -------------------------------------------------------------------------------------
 
-def pss_kib(pid: int) -> int:
+def rollup_kib(pid: int, key: str) -> int:
     for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-        if line.startswith("Pss:"):
+        if line.startswith(key + ":"):
             return int(line.split()[1])
-    raise RuntimeError("no Pss in smaps_rollup")
+    raise RuntimeError(f"no {key} in smaps_rollup")
+
+
+def pss_kib(pid: int) -> int:
+    return rollup_kib(pid, "Pss")
 
 
 def status(pid: int, key: str) -> int:
@@ -224,8 +237,10 @@ def median(values: list[float]) -> float:
     return statistics.median(values)
 
 
+# anon_kib: the program's anonymous memory (heap, thread stacks); unlike PSS it does not move
+# when other processes map the same libraries, so a leak shows in it first.
 COLUMNS = ["utc", "elapsed_s", "pss_kib", "rss_kib", "fds", "threads", "cpu_s", "xvfb_pss_kib",
-           "cycles", "drops", "not_taken", "phase"]
+           "cycles", "drops", "not_taken", "phase", "anon_kib"]
 
 
 def main() -> int:
@@ -266,7 +281,7 @@ def main() -> int:
                            status(proc.pid, "VmRSS"), len(os.listdir(f"/proc/{proc.pid}/fd")),
                            status(proc.pid, "Threads"), round(cpu_seconds(proc.pid), 2),
                            pss_kib(session.server.pid), sales.cycles, sales.drops,
-                           sales.not_taken, sales.phase]
+                           sales.not_taken, sales.phase, rollup_kib(proc.pid, "Anonymous")]
                     writer.writerow(row)
                     f.flush()
                     rows.append(row)
@@ -291,7 +306,7 @@ def main() -> int:
 
 
 def report(rows, sales, alive: bool, rc) -> int:
-    say(f"ended {utc()} UTC: {len(rows)} samples, {sales.cycles} sales, {sales.drops} files "
+    say(f"{'ended ' + utc() + ' UTC: ' if mode == 'run' else ''}{len(rows)} samples, {sales.cycles} sales, {sales.drops} files "
         f"dropped, {sales.not_taken} not taken within 5 s")
     if not alive:
         say(f"FAIL: the program ended with exit code {rc} (see program.stderr)")
@@ -311,6 +326,9 @@ def report(rows, sales, alive: bool, rc) -> int:
     pss_slope, pss_error = slope_per_hour([(r[1], r[2] / 1024) for r in after])
     rss_slope, rss_error = slope_per_hour([(r[1], r[3] / 1024) for r in after])
     xvfb_slope, xvfb_error = slope_per_hour([(r[1], r[7] / 1024) for r in after])
+    anon = [r for r in after if len(r) > 12]
+    anon_slope, anon_error = slope_per_hour([(r[1], r[12] / 1024) for r in anon]) if anon \
+        else (float("nan"), float("nan"))
     fds = sorted({r[4] for r in after})
     threads = sorted({r[5] for r in after})
     hours = (last[1] - first[1]) / 3600
@@ -321,6 +339,9 @@ def report(rows, sales, alive: bool, rc) -> int:
     say(f"  PSS      {span(2)}, growth {pss_slope:+.3f} +- {pss_error:.3f} MiB/hour "
         f"(goal under {GOAL_MIB_PER_HOUR:g})")
     say(f"  RSS      {span(3)}, growth {rss_slope:+.3f} +- {rss_error:.3f} MiB/hour")
+    if anon:
+        say(f"  anonymous{span(12)}, growth {anon_slope:+.3f} +- {anon_error:.3f} MiB/hour "
+            "(heap and stacks: what a leak grows)")
     say(f"  Xvfb PSS {span(7)}, growth {xvfb_slope:+.3f} +- {xvfb_error:.3f} MiB/hour "
         "(the X server, for comparison)")
     say(f"  descriptors {fds[0]}..{fds[-1]}, threads {threads[0]}..{threads[-1]}; "
@@ -338,5 +359,28 @@ def report(rows, sales, alive: bool, rc) -> int:
     return 0 if not failures else 1
 
 
-sys.exit(main())
+def report_from_csv() -> int:
+    """The figures of samples.csv as written so far; whether the program still runs is not
+    known from it."""
+    global warmup_minutes
+    with open(out / "samples.csv", newline="") as f:
+        rows = [[r[0], float(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), float(r[6]),
+                 int(r[7]), int(r[8]), int(r[9]), int(r[10]), r[11]] + [int(v) for v in r[12:]]
+                for r in csv.reader(f) if r and r[0] != "utc"]
+    if not rows:
+        print("no samples yet")
+        return 1
+    if not sys.argv[3]:
+        warmup_minutes = min(10.0, rows[-1][1] / 60 / 4)
+    print(f"{out / 'samples.csv'}: samples up to {rows[-1][0]} UTC, warm-up "
+          f"{warmup_minutes:g} min")
+    last = rows[-1]
+
+    class Sales:
+        cycles, drops, not_taken = last[8], last[9], last[10]
+
+    return report(rows, Sales, True, None)
+
+
+sys.exit(main() if mode == "run" else report_from_csv())
 PYTHON
