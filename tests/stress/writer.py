@@ -66,9 +66,6 @@ class LocalFiles:
     def truncate(self, handle: int, size: int) -> None:
         os.ftruncate(handle, size)
 
-    def rewind(self, handle: int) -> None:
-        os.lseek(handle, 0, os.SEEK_SET)
-
     def close(self, handle: int) -> None:
         os.close(handle)
 
@@ -134,12 +131,15 @@ class DropWriter:
         if self.last is None:
             return False
         prefix = f".{self.name}.claimed-"
-        try:
-            with os.scandir(self.work) as entries:
-                return any(e.name.startswith(prefix) and e.inode() == self.last.inode
-                           for e in entries)
-        except FileNotFoundError:
-            return False
+        with os.scandir(self.work) as entries:
+            names = [e.path for e in entries if e.name.startswith(prefix)]
+        for name in names:  # stat, not the listing's inode: some file systems differ there
+            try:
+                if os.lstat(name).st_ino == self.last.inode:
+                    return True
+            except FileNotFoundError:
+                pass  # deleted or put back meanwhile
+        return False
 
     def _took_name(self, present_inode: Optional[int], aside_before: bool) -> None:
         """Books the fate of the last content once a new one holds the name: present_inode is the
@@ -156,20 +156,19 @@ class DropWriter:
         elif aside_before or self._claimed_aside():
             self.last.replaced = REPLACED_CLAIMED
 
-    def _open_for(self, truncate: bool) -> tuple[int, Optional[int]]:
-        """A write handle on the drop file (the one there, or a new one) and the inode that was
-        there (None when the name was free)."""
+    def _open_for(self, truncate: bool):
+        """A write handle on the drop file: the one there, or a new one."""
         while True:
             aside = self._claimed_aside()
             handle = self.files.open_existing(self.path, truncate)
             if handle is not None:
                 inode = self.files.inode_of(handle, self.path)
                 self._took_name(inode, aside)
-                return handle, inode
+                return handle
             handle = self.files.create_new(self.path)
             if handle is not None:
                 self._took_name(None, aside)
-                return handle, None
+                return handle
             # The display put the last content back between the two opens: once more.
 
     def _pieces(self, data: bytes) -> list[bytes]:
@@ -201,7 +200,7 @@ class DropWriter:
                     self._took_name(None, aside)
                     break
             return inode
-        handle, _ = self._open_for(truncate=mode in ("whole", "pieces"))
+        handle = self._open_for(truncate=mode in ("whole", "pieces"))
         try:
             inode = self.files.inode_of(handle, self.path)
             if mode == "whole":
