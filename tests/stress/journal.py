@@ -17,7 +17,9 @@ from typing import Iterable, Optional
 
 _EXCHANGE = re.compile(r"display\.exchange: (?P<file>[^:]+): (?P<rest>.*)$")
 _REPORT = re.compile(r"display\.reports: (?P<text>.*)$")
-_READ = re.compile(r"(?P<size>\d+) bytes, crc32 (?P<crc>[0-9a-f]{8}), file (?P<identity>\S+)$")
+# The read part, wherever it stands: an outcome may quote an error text holding "; " itself.
+_READ = re.compile(r"; (?P<size>\d+) bytes, crc32 (?P<crc>[0-9a-f]{8}), file (?P<identity>[^;\s]+)"
+                   r"(?:; (?P<after>.+))?$")
 
 
 @dataclass(frozen=True)
@@ -53,18 +55,16 @@ def parse_exchange(text: str) -> Optional[Look]:
     m = _EXCHANGE.match(text)
     if not m:
         return None
-    parts = m.group("rest").split("; ")
-    outcome = parts[0]
+    rest = m.group("rest")
+    read = _READ.search(rest)
+    outcome = rest[:read.start()] if read else rest
     if not outcome:
         return None
-    if len(parts) == 1:
-        return Look(m.group("file"), outcome)
-    read = _READ.match(parts[1])
-    if read is None or len(parts) > 3:
-        return None
-    after = parts[2] if len(parts) == 3 else None
+    if read is None:
+        # Whatever was shown was read: a shown line without its read part is off the format.
+        return None if outcome.startswith("shown ") else Look(m.group("file"), outcome)
     return Look(m.group("file"), outcome, int(read.group("size")), int(read.group("crc"), 16),
-                read.group("identity"), after)
+                read.group("identity"), read.group("after"))
 
 
 def parse(lines: Iterable[str]) -> Journal:

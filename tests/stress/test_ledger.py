@@ -26,6 +26,13 @@ PREFIX = "2026-12-16 21:03:05.123 "
      Look("vivod.txt", "empty", 0, 0, "2049:9:1", "deleted")),
     ("display.exchange: vivod.txt: shown bare marker; 4 bytes, crc32 ffffffff, file 3:4:5",
      Look("vivod.txt", "shown bare marker", 4, 0xFFFFFFFF, "3:4:5", None)),
+    # An error text inside the outcome may hold "; " itself.
+    ("display.exchange: tovar.txt: not shown: Cannot open file x.png; no such file; "
+     "9 bytes, crc32 0000abcd, file 8:9:0; deleted",
+     Look("tovar.txt", "not shown: Cannot open file x.png; no such file", 9, 0xABCD, "8:9:0",
+          "deleted")),
+    ("display.exchange: vivod.txt: held by a writer, left for the next poll; really",
+     Look("vivod.txt", "held by a writer, left for the next poll; really")),
 ])
 def test_a_journal_line_reads_back_as_written(text, look):
     assert parse_exchange(text) == look
@@ -35,6 +42,7 @@ def test_a_journal_line_reads_back_as_written(text, look):
     "display.exchange: vivod.txt: shown receipt, 3 lines; 57 bytes, crc32 1A2B3C4D, file 1:2:3",
     "display.exchange: vivod.txt: shown receipt, 3 lines; 57 bytes; deleted",
     "display.exchange: vivod.txt: ",
+    "display.exchange: vivod.txt: ; 57 bytes, crc32 1a2b3c4d, file 1:2:3; deleted",
 ])
 def test_a_line_off_the_format_is_kept_aside_not_guessed(text):
     j = parse([PREFIX + text])
