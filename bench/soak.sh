@@ -346,9 +346,14 @@ def report(rows, sales, alive: bool, rc) -> int:
         "(the X server, for comparison)")
     say(f"  descriptors {fds[0]}..{fds[-1]}, threads {threads[0]}..{threads[-1]}; "
         f"CPU {cpu:.1f} % of one core")
+    # PSS divides shared pages among every process that maps them, so on a shared machine it
+    # moves when others start or end (the X server's moves with it); the program's anonymous
+    # memory is its own. Both are judged, and both are printed.
     failures = []
     if pss_slope >= GOAL_MIB_PER_HOUR:
         failures.append(f"PSS grows {pss_slope:.3f} MiB/hour")
+    if anon and anon_slope >= GOAL_MIB_PER_HOUR:
+        failures.append(f"anonymous memory grows {anon_slope:.3f} MiB/hour")
     if len(fds) > 1:
         failures.append(f"descriptors vary {fds[0]}..{fds[-1]}")
     if len(threads) > 1:
