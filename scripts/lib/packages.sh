@@ -29,3 +29,5 @@ CD_TEST_PACKAGES=(xvfb openbox xdotool x11-utils x11-xserver-utils wmctrl imagem
 CD_PACKAGE_PACKAGES=(dpkg-dev lintian systemd man-db)
 # The Windows build of the core and its adapter, tested under Wine.
 CD_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64)
+# The libFuzzer targets (fuzz preset): clang with its sanitizer and libFuzzer runtimes.
+CD_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
