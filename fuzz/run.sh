@@ -13,8 +13,7 @@ targets=("$@")
 ((${#targets[@]} > 0)) || targets=(settings line_list display_step picture_decoder)
 
 build="$root/build/fuzz"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+source "$root/fuzz/options.sh"
 status=0
 for target in "${targets[@]}"; do
     binary="$build/fuzz/fuzz_$target"
@@ -23,7 +22,7 @@ for target in "${targets[@]}"; do
     log="$build/logs/$target.log"
     mkdir -p "$found" "$artifacts" "$(dirname "$log")"
     started=$SECONDS
-    if "$binary" -max_total_time="$seconds" -rss_limit_mb=2560 -timeout=60 -print_final_stats=1 \
+    if "$binary" -max_total_time="$seconds" $(cd_fuzz_options "$target") -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$found" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
         verdict=passed
     else
