@@ -22,6 +22,7 @@ for target in "${targets[@]}"; do
     log="$build/logs/$target.log"
     mkdir -p "$found" "$artifacts" "$(dirname "$log")"
     started=$SECONDS
+    # shellcheck disable=SC2046  # the options are words
     if "$binary" -max_total_time="$seconds" $(cd_fuzz_options "$target") -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$found" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
         verdict=passed
