@@ -22,10 +22,10 @@ BLUE = (0, 0, 255)  # ColorItogo 13: the total line
 TEXT_TOLERANCE = 40
 SUMMARY_SECONDS = 15  # a summary stays this long before the idle screen comes back
 
-# Where the layout puts the total line on a 1024 x 768 window, and where it goes when a summary
-# has summary lines.
-TOTAL_LABEL = Geometry(HALF + 30, HEIGHT - 100, HALF - 30, 73)
-TOTAL_LABEL_RAISED = Geometry(HALF + 30, HEIGHT - 200, HALF - 30, 73)
+# The rows of the total line on a 1024 x 768 window, and where it goes when a summary has
+# summary lines.
+TOTAL_ROW = Geometry(0, HEIGHT - 100, WIDTH, 73)
+TOTAL_ROW_RAISED = Geometry(0, HEIGHT - 200, WIDTH, 73)
 BACKGROUND_SPOT = (WIDTH - 20, HEIGHT // 2)  # right half, beside every text
 SIDE = (HALF // 4, HEIGHT // 2)  # the left half, clear of the error boxes in the middle
 
@@ -63,7 +63,7 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     program.wait_taken("vivod.txt")
     session.wait_for_colours("the summary screen: bg2.jpg", [(*BACKGROUND_SPOT, BG2)], timeout=2)
     wait_for("the total line in its place",
-             lambda: (_blue(session, TOTAL_LABEL) > 200, _blue(session, TOTAL_LABEL)), timeout=2)
+             lambda: (_blue(session, TOTAL_ROW) > 200, _blue(session, TOTAL_ROW)), timeout=2)
     (work / "bg.jpg").unlink()
 
     # The return to idle cannot load bg.jpg: one box, and the summary stays as it was.
@@ -71,15 +71,15 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     message = f'Cannot open file "{work / "bg.jpg"}". No such file or directory.'
     assert wait_until("the box's text", lambda: _box_texts(program), bool) == [message]
     session.wait_for_colours("the summary still on bg2.jpg", [(*BACKGROUND_SPOT, BG2)], timeout=0)
-    assert _blue(session, TOTAL_LABEL) > 200, "the total line went away"
+    assert _blue(session, TOTAL_ROW) > 200, "the total line went away"
     session.screenshot("bg-gone-box")
 
     # Behind the box the display takes files: a summary with summary lines raises the total.
     drop(work, "vivod.txt", drop_text(["@", "Paid by card", "PAID 7.00"]))
     program.wait_taken("vivod.txt")
     wait_for("the raised total line", lambda: (
-        _blue(session, TOTAL_LABEL_RAISED) > 200 and _blue(session, TOTAL_LABEL) == 0,
-        (_blue(session, TOTAL_LABEL_RAISED), _blue(session, TOTAL_LABEL))), timeout=2)
+        _blue(session, TOTAL_ROW_RAISED) > 200 and _blue(session, TOTAL_ROW) == 0,
+        (_blue(session, TOTAL_ROW_RAISED), _blue(session, TOTAL_ROW))), timeout=2)
     session.screenshot("second-summary-behind-the-box")
 
     # The next try fails the same way and counts in the open box instead of opening another.
