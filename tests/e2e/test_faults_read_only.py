@@ -133,16 +133,10 @@ def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
         wait_for("the item line", lambda: (_red_pixels(session) > 100, _red_pixels(session)),
                  timeout=2)
         one_item = _red_pixels(session)
+        # A few polls later: still there, and nothing said about it on the screen.
+        program.stay_alive(2.5)
         assert (work / "vivod.txt").exists()
-
-        # At rest while the file stays: no box, and the process mostly asleep.
-        used = _cpu_seconds(program.pid)
-        began = time.monotonic()
-        program.stay_alive(CPU_SECONDS)
-        share = (_cpu_seconds(program.pid) - used) / (time.monotonic() - began)
-        assert share < CPU_SHARE_LIMIT, f"the display used {share:.0%} of a core at rest"
         assert session.visible_windows_named("^Error$", pid=program.pid) == []
-        assert (work / "vivod.txt").exists()
         session.screenshot("receipt-kept")
 
         # A newer receipt in its place is shown at the next poll.
@@ -159,7 +153,9 @@ def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
                                        timeout=2 * INTERVAL + 2.5)
         shown_at = next(t for t, n in changes if n == "product1")
         held = changes[-1][0] - shown_at
-        assert INTERVAL - 0.3 <= held <= INTERVAL + 0.5, f"the product stayed {held:.2f} s"
+        # One interval, or two when the slideshow's tick that starts a new round (and shows
+        # nothing) comes first; shown again at every poll, it would stay for good.
+        assert INTERVAL - 0.3 <= held <= 2 * INTERVAL + 0.5, f"the product stayed {held:.2f} s"
         session.watch_colour(*SIDE, NAMED, lambda c: time.monotonic() - c[0][0] > INTERVAL + 1
                              and all(n == "ad" for _, n in c), timeout=INTERVAL + 2)
         assert (work / "tovar.txt").exists()
@@ -167,8 +163,20 @@ def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
         session.wait_for_colours("the second product", [(*SIDE, PRODUCTS["product2"])],
                                  timeout=2.5)
         session.screenshot("second-product")
+
+        # At rest while both files stay, each taken up at every poll: mostly asleep.
+        used = _cpu_seconds(program.pid)
+        began = time.monotonic()
+        program.stay_alive(CPU_SECONDS)
+        share = (_cpu_seconds(program.pid) - used) / (time.monotonic() - began)
+        (artifacts / "cpu-at-rest.txt").write_text(f"{share:.3f} of a core over "
+                                                    f"{CPU_SECONDS} s\n")
+        assert share < CPU_SHARE_LIMIT, f"the display used {share:.0%} of a core at rest"
         assert session.visible_windows_named("^Error$", pid=program.pid) == []
         program.stay_alive(0.5)
+        # Nothing was claimed and left behind under another name.
+        assert sorted(p.name for p in work.iterdir()) == [
+            "Settings.ini", "bg.jpg", "bg2.jpg", "img", "img2", "tovar.txt", "vivod.txt"]
     except BaseException:
         session.screenshot("at-failure")
         raise
