@@ -10,6 +10,8 @@ from typing import Callable
 
 import pytest
 
+import harness
+
 from harness import Geometry, count_colour, nearest_colour, wait_for, wait_until
 from workdir import (BG2, Settings, drop, drop_text, make_workdir, quadrant_probes, quadrants,
                      solid)
@@ -41,14 +43,22 @@ def _error_boxes(program) -> list[int]:
     return program.session.visible_windows_named("^Error$", pid=program.pid)
 
 
-def _box_texts(program) -> list[str]:
-    return program.session.a11y.dialog_texts(program.pid, "Error")
+def _wait_boxes(program, what: str, texts: list[str], timeout: float = 5.0) -> list[int]:
+    """Waits until the program's "Error" boxes say exactly `texts` (in any order) and returns
+    them. Wine's boxes are not on the accessibility bus: under Wine only their number counts."""
+    if harness.UNDER_WINE:
+        return wait_until(what, lambda: _error_boxes(program), lambda b: len(b) == len(texts),
+                          timeout=timeout)
+    wait_until(what, lambda: sorted(program.session.a11y.dialog_texts(program.pid, "Error")),
+               lambda seen: seen == sorted(texts), timeout=timeout)
+    return _error_boxes(program)
 
 
 def _started(x, work, launch, settings: Settings, **kwargs):
     session = x.one_screen(*SCREEN)
     make_workdir(work, settings, **kwargs)
-    session.start_accessibility()  # to read the boxes' texts
+    if not harness.UNDER_WINE:
+        session.start_accessibility()  # to read the boxes' texts
     program = launch(session, work)
     program.wait_geometry(program.main_window(), WINDOW)
     session.wait_for_colours("the idle screen: bg.jpg", quadrant_probes(0, 0, WIDTH, HEIGHT))
@@ -68,8 +78,9 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
 
     # The return to idle cannot load bg.jpg: one box, and the summary stays as it was.
     box = program.message_box("Error", timeout=SUMMARY_SECONDS + 3)
+    box_at = time.monotonic()
     message = f'Cannot open file "{work / "bg.jpg"}". No such file or directory.'
-    assert wait_until("the box's text", lambda: _box_texts(program), bool) == [message]
+    assert _wait_boxes(program, "the box's text", [message]) == [box]
     session.wait_for_colours("the summary still on bg2.jpg", [(*BACKGROUND_SPOT, BG2)], timeout=0)
     assert _blue(session, TOTAL_ROW) > 200, "the total line went away"
     session.screenshot("bg-gone-box")
@@ -83,17 +94,18 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     session.screenshot("second-summary-behind-the-box")
 
     # The next try fails the same way and counts in the open box instead of opening another.
-    wait_until("the repeat counted in the box", lambda: _box_texts(program),
-               lambda t: t == [message + "\n\n(2 times)"], timeout=SUMMARY_SECONDS + 3)
-    assert _error_boxes(program) == [box]
+    counted = message + "\n\n(2 times)"
+    if harness.UNDER_WINE:  # nothing shows the repeat there: give it the time it takes
+        time.sleep(max(0.0, box_at + SUMMARY_SECONDS + 2 * harness.TIME_SCALE - time.monotonic()))
+    assert _wait_boxes(program, "the repeat counted in the box", [counted],
+                       timeout=SUMMARY_SECONDS + 3) == [box]
 
     # bg.jpg back: the next try brings the idle screen, with the box still open on it.
     quadrants(work / "bg.jpg")
     session.wait_for_colours("the idle screen once bg.jpg is back",
                              quadrant_probes(0, 0, WIDTH, HEIGHT), timeout=SUMMARY_SECONDS + 3)
     assert _blue(session, WINDOW) == 0, "texts left on the idle screen"
-    assert _error_boxes(program) == [box]
-    assert _box_texts(program) == [message + "\n\n(2 times)"]
+    assert _wait_boxes(program, "the same box", [counted], timeout=0) == [box]
     session.screenshot("idle-again-under-the-box")
 
     session.press_key(box, "Return")
@@ -151,17 +163,16 @@ def test_an_advertising_picture_spoilt_mid_slideshow_is_passed_over(spoil, x, wo
 
     box = program.message_box("Error", timeout=ROUND + 2)
     message = spoil.message(work)
-    assert wait_until("the box's text", lambda: _box_texts(program), bool) == [message]
+    assert _wait_boxes(program, "the box's text", [message]) == [box]
     # The slideshow goes on past the bad picture, behind the box: two more rounds without it.
     changes = session.watch_colour(*SIDE, ADS,
                                    lambda c: _names(c)[-4:] == ["ad1", "ad3", "ad1", "ad3"],
                                    timeout=3 * ROUND + 2)
     assert "ad2" not in _names(changes[1:]), _names(changes)
     session.screenshot("passed-over")
-    assert _error_boxes(program) == [box]
-    texts = _box_texts(program)
-    assert len(texts) == 1 and texts[0].startswith(message + "\n\n(") and \
-        texts[0].endswith(" times)"), texts
+    # At least two rounds since the first failure; a third may have begun.
+    assert _wait_boxes(program, "the repeats counted in the one box",
+                       [message + "\n\n(2 times)"], timeout=ROUND + 1) == [box]
 
 
 def test_img_emptied_mid_slideshow(x, work, launch):
@@ -173,10 +184,8 @@ def test_img_emptied_mid_slideshow(x, work, launch):
     # last picture it showed.
     messages = sorted(f'Cannot open file "{work / "img" / name}.jpg". No such file or directory.'
                       for name in ADS)
-    texts = wait_until("a box for each picture, each counted twice", lambda: _box_texts(program),
-                       lambda t: sorted(t) == [m + "\n\n(2 times)" for m in messages],
-                       timeout=2 * ROUND + 2)
-    assert len(_error_boxes(program)) == len(ADS), texts
+    boxes = _wait_boxes(program, "a box for each picture, each counted twice",
+                        [m + "\n\n(2 times)" for m in messages], timeout=2 * ROUND + 2)
     kept = nearest_colour(session.mean_colour(*SIDE), ADS, 40)
     assert kept is not None, session.mean_colour(*SIDE)
     until = time.monotonic() + ROUND
@@ -192,4 +201,4 @@ def test_img_emptied_mid_slideshow(x, work, launch):
     program.wait_taken("tovar.txt")
     session.wait_for_colours("the product picture in the left half", [(*SIDE, (255, 0, 255))],
                              timeout=1)
-    assert len(_error_boxes(program)) == len(ADS)
+    assert sorted(_error_boxes(program)) == sorted(boxes)
