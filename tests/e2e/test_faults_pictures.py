@@ -3,6 +3,7 @@ the idle screen, an advertising picture spoilt or removed in the middle of the s
 img/ emptied. The customer sees one error box per failure, with its repeats counted in it; the
 display goes on taking files behind the box and mends itself once the picture is back."""
 
+import re
 import time
 from dataclasses import dataclass
 from pathlib import Path
@@ -43,15 +44,32 @@ def _error_boxes(program) -> list[int]:
     return program.session.visible_windows_named("^Error$", pid=program.pid)
 
 
-def _wait_boxes(program, what: str, texts: list[str], timeout: float = 5.0) -> list[int]:
-    """Waits until the program's "Error" boxes say exactly `texts` (in any order) and returns
-    them. Wine's boxes are not on the accessibility bus: under Wine only their number counts."""
+def _counted(text: str) -> tuple[str, int]:
+    """A box's text split into the failure's message and the number of times it was counted."""
+    m = re.fullmatch(r"(.*?)(?:\n\n\((\d+) times\))?", text, re.S)
+    return m.group(1), int(m.group(2) or 1)
+
+
+def _wait_boxes(program, what: str, wanted: list[tuple[str, range]],
+                timeout: float = 5.0) -> list[int]:
+    """Waits until the program's "Error" boxes are one for each (message, counts) of wanted, in
+    any order, each counted a number of times in its range, and returns them. Wine's boxes are
+    not on the accessibility bus: under Wine only their number counts."""
     if harness.UNDER_WINE:
-        return wait_until(what, lambda: _error_boxes(program), lambda b: len(b) == len(texts),
+        return wait_until(what, lambda: _error_boxes(program), lambda b: len(b) == len(wanted),
                           timeout=timeout)
-    wait_until(what, lambda: sorted(program.session.a11y.dialog_texts(program.pid, "Error")),
-               lambda seen: seen == sorted(texts), timeout=timeout)
+
+    def matches(seen: list[tuple[str, int]]) -> bool:
+        return len(seen) == len(wanted) and all(
+            message == want and count in counts
+            for (message, count), (want, counts) in zip(seen, sorted(wanted)))
+
+    wait_until(what, lambda: sorted(map(_counted, program.session.a11y.dialog_texts(
+        program.pid, "Error"))), matches, timeout=timeout)
     return _error_boxes(program)
+
+
+ONCE, TWICE, AT_LEAST_ONCE, AT_LEAST_TWICE = range(1, 2), range(2, 3), range(1, 99), range(2, 99)
 
 
 def _started(x, work, launch, settings: Settings, **kwargs):
@@ -80,7 +98,7 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     box = program.message_box("Error", timeout=SUMMARY_SECONDS + 3)
     box_at = time.monotonic()
     message = f'Cannot open file "{work / "bg.jpg"}". No such file or directory.'
-    assert _wait_boxes(program, "the box's text", [message]) == [box]
+    assert _wait_boxes(program, "the box's text", [(message, ONCE)]) == [box]
     session.wait_for_colours("the summary still on bg2.jpg", [(*BACKGROUND_SPOT, BG2)], timeout=0)
     assert _blue(session, TOTAL_ROW) > 200, "the total line went away"
     session.screenshot("bg-gone-box")
@@ -94,10 +112,9 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     session.screenshot("second-summary-behind-the-box")
 
     # The next try fails the same way and counts in the open box instead of opening another.
-    counted = message + "\n\n(2 times)"
     if harness.UNDER_WINE:  # nothing shows the repeat there: give it the time it takes
         time.sleep(max(0.0, box_at + SUMMARY_SECONDS + 2 * harness.TIME_SCALE - time.monotonic()))
-    assert _wait_boxes(program, "the repeat counted in the box", [counted],
+    assert _wait_boxes(program, "the repeat counted in the box", [(message, TWICE)],
                        timeout=SUMMARY_SECONDS + 3) == [box]
 
     # bg.jpg back: the next try brings the idle screen, with the box still open on it.
@@ -105,7 +122,7 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     session.wait_for_colours("the idle screen once bg.jpg is back",
                              quadrant_probes(0, 0, WIDTH, HEIGHT), timeout=SUMMARY_SECONDS + 3)
     assert _blue(session, WINDOW) == 0, "texts left on the idle screen"
-    assert _wait_boxes(program, "the same box", [counted], timeout=0) == [box]
+    assert _wait_boxes(program, "the same box", [(message, TWICE)], timeout=0) == [box]
     session.screenshot("idle-again-under-the-box")
 
     session.press_key(box, "Return")
@@ -163,16 +180,15 @@ def test_an_advertising_picture_spoilt_mid_slideshow_is_passed_over(spoil, x, wo
 
     box = program.message_box("Error", timeout=ROUND + 2)
     message = spoil.message(work)
-    assert _wait_boxes(program, "the box's text", [message]) == [box]
+    assert _wait_boxes(program, "the box's text", [(message, AT_LEAST_ONCE)]) == [box]
     # The slideshow goes on past the bad picture, behind the box: two more rounds without it.
     changes = session.watch_colour(*SIDE, ADS,
                                    lambda c: _names(c)[-4:] == ["ad1", "ad3", "ad1", "ad3"],
                                    timeout=3 * ROUND + 2)
     assert "ad2" not in _names(changes[1:]), _names(changes)
     session.screenshot("passed-over")
-    # At least two rounds since the first failure; a third may have begun.
     assert _wait_boxes(program, "the repeats counted in the one box",
-                       [message + "\n\n(2 times)"], timeout=ROUND + 1) == [box]
+                       [(message, AT_LEAST_TWICE)], timeout=ROUND + 1) == [box]
 
 
 def test_img_emptied_mid_slideshow(x, work, launch):
@@ -184,8 +200,8 @@ def test_img_emptied_mid_slideshow(x, work, launch):
     # last picture it showed.
     messages = sorted(f'Cannot open file "{work / "img" / name}.jpg". No such file or directory.'
                       for name in ADS)
-    boxes = _wait_boxes(program, "a box for each picture, each counted twice",
-                        [m + "\n\n(2 times)" for m in messages], timeout=2 * ROUND + 2)
+    boxes = _wait_boxes(program, "a box for each picture, each counted at least twice",
+                        [(m, AT_LEAST_TWICE) for m in messages], timeout=2 * ROUND + 2)
     kept = nearest_colour(session.mean_colour(*SIDE), ADS, 40)
     assert kept is not None, session.mean_colour(*SIDE)
     until = time.monotonic() + ROUND
