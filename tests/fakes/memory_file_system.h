@@ -20,7 +20,6 @@ class MemoryFileSystem : public FileSystem {
     void putText(const std::u16string& path, const std::string& bytes);
     void makeDirectory(const std::u16string& path);
     void erase(const std::u16string& path);
-    bool exists(const std::u16string& path) const;
     const Bytes& bytesOf(const std::u16string& path) const;
 
     void holdForWriting(const std::u16string& path, bool held) { toggle(writers_, path, held); }
@@ -39,6 +38,7 @@ class MemoryFileSystem : public FileSystem {
     CallLog* log = nullptr;
 
     bool isFile(const std::u16string& path) override;
+    bool exists(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     std::vector<std::u16string> list(const std::u16string& folder,

@@ -161,6 +161,11 @@ bool PosixFileSystem::isFile(const std::u16string& path) {
     return true;
 }
 
+bool PosixFileSystem::exists(const std::u16string& path) {
+    struct stat entry {};
+    return ::lstat(nativePath(path).c_str(), &entry) == 0;
+}
+
 SharedRead PosixFileSystem::readShared(const std::u16string& path) {
     SharedRead result;
     result.bytes =

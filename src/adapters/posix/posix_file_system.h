@@ -35,6 +35,7 @@ class PosixFileSystem final : public FileSystem {
     explicit PosixFileSystem(PosixFileSystemOptions options = {});
 
     bool isFile(const std::u16string& path) override;
+    bool exists(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     // Names starting with '.' are hidden. Names are taken as UTF-8; bytes that are not are kept

@@ -6,18 +6,25 @@
 
 namespace cd {
 
+// What the program does about a failure beyond its text: a file in use by a writer is left for
+// the next poll, and the journal says so.
+enum class FailureCause { other, fileInUse };
+
 // Every failure the program reports is a DisplayError: a kind name (shown by the fatal report)
 // and the message text the user sees.
 class DisplayError : public std::runtime_error {
   public:
-    DisplayError(std::string kind, std::u16string message);
+    DisplayError(std::string kind, std::u16string message,
+                 FailureCause cause = FailureCause::other);
 
     const std::string& kind() const { return kind_; }
     const std::u16string& message() const { return message_; }
+    FailureCause cause() const { return cause_; }
 
   private:
     std::string kind_;
     std::u16string message_;
+    FailureCause cause_;
 };
 
 namespace error_kind {
@@ -30,7 +37,8 @@ inline constexpr std::string_view media = "EMediaError";
 
 // "Cannot open file "<fullPath>". <description>", the description with trailing full stops,
 // blanks and line breaks removed.
-DisplayError fileOpenError(std::u16string_view fullPath, std::u16string_view osDescription);
+DisplayError fileOpenError(std::u16string_view fullPath, std::u16string_view osDescription,
+                           FailureCause cause = FailureCause::other);
 // "Loading bitmap failed (<name>)." with the name as it was passed to the load.
 DisplayError pictureLoadError(std::u16string_view name);
 // "List index out of bounds (<index>)".
