@@ -5,6 +5,7 @@ display goes on taking files behind the box and mends itself once the picture is
 
 import re
 import time
+import zlib
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable
@@ -12,6 +13,7 @@ from typing import Callable
 import pytest
 
 import harness
+import journal_lines
 
 from harness import Geometry, count_colour, nearest_colour, wait_for, wait_until
 from workdir import (BG2, Settings, drop, drop_text, make_workdir, quadrant_probes, quadrants,
@@ -72,8 +74,29 @@ def _wait_boxes(program, what: str, wanted: list[tuple[str, range]],
 ONCE, TWICE, AT_LEAST_ONCE, AT_LEAST_TWICE = range(1, 2), range(2, 3), range(1, 99), range(2, 99)
 
 
+def _stderr(program) -> Path:
+    return program.logs / "program.stderr"
+
+
+def _reports(program) -> list[str]:
+    """The messages of the journal's report lines ("Error (<kind>): <message>"), in order."""
+    seen = journal_lines.reports(_stderr(program))
+    messages = [re.fullmatch(r"Error \(\w+\): (.*)", line) for line in seen]
+    assert all(messages), seen
+    return [m.group(1) for m in messages]
+
+
+def _box_count(program, message: str) -> int:
+    """How many times the one open box of message has counted it (Linux only)."""
+    texts = program.session.a11y.dialog_texts(program.pid, "Error")
+    counted = [count for text, count in map(_counted, texts) if text == message]
+    assert len(counted) == 1, texts
+    return counted[0]
+
+
 def _started(x, work, launch, settings: Settings, **kwargs):
     session = x.one_screen(*SCREEN)
+    session.env.update(journal_lines.DROP_FILE_LINES_ON)
     make_workdir(work, settings, **kwargs)
     if not harness.UNDER_WINE:
         session.start_accessibility()  # to read the boxes' texts
@@ -87,7 +110,8 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     session, program = _started(x, work, launch,
                                 Settings(color_itogo=13, size_itogo=48, showAds=0, video=0),
                                 ads=0, products=0)
-    drop(work, "vivod.txt", drop_text(["@", "PAID 5.00"]))
+    summaries = [drop_text(["@", "PAID 5.00"]), drop_text(["@", "Paid by card", "PAID 7.00"])]
+    drop(work, "vivod.txt", summaries[0])
     program.wait_taken("vivod.txt")
     session.wait_for_colours("the summary screen: bg2.jpg", [(*BACKGROUND_SPOT, BG2)], timeout=2)
     wait_for("the total line in its place",
@@ -104,7 +128,7 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     session.screenshot("bg-gone-box")
 
     # Behind the box the display takes files: a summary with summary lines raises the total.
-    drop(work, "vivod.txt", drop_text(["@", "Paid by card", "PAID 7.00"]))
+    drop(work, "vivod.txt", summaries[1])
     program.wait_taken("vivod.txt")
     wait_for("the raised total line", lambda: (
         _blue(session, TOTAL_ROW_RAISED) > 200 and _blue(session, TOTAL_ROW) == 0,
@@ -128,6 +152,15 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     session.press_key(box, "Return")
     wait_until("the box closed", lambda: _error_boxes(program), lambda b: b == [], timeout=5)
     program.stay_alive(1.0)
+
+    # The journal has both reports, and both summaries as they were written (on Linux; the
+    # .exe's journal under Wine is not checked here).
+    if not harness.UNDER_WINE:
+        assert _reports(program) == [message, message]
+        taken = journal_lines.drop_file_lines(_stderr(program), "vivod.txt")
+        assert [(t.outcome, t.size, t.crc, t.after) for t in taken] == [
+            (f"shown summary, {n} lines", len(data), zlib.crc32(data), "deleted")
+            for n, data in zip((2, 3), summaries)], taken
 
 
 @dataclass(frozen=True)
@@ -190,6 +223,12 @@ def test_an_advertising_picture_spoilt_mid_slideshow_is_passed_over(spoil, x, wo
     assert _wait_boxes(program, "the repeats counted in the one box",
                        [(message, AT_LEAST_TWICE)], timeout=ROUND + 1) == [box]
 
+    # The journal has every report the box counted (and perhaps one made since).
+    if not harness.UNDER_WINE:
+        counted = _box_count(program, message)
+        seen = _reports(program)
+        assert set(seen) == {message} and counted <= len(seen) <= counted + 1, (counted, seen)
+
 
 def test_img_emptied_mid_slideshow(x, work, launch):
     session, program = _slideshow_started(x, work, launch)
@@ -218,3 +257,6 @@ def test_img_emptied_mid_slideshow(x, work, launch):
     session.wait_for_colours("the product picture in the left half", [(*SIDE, (255, 0, 255))],
                              timeout=1)
     assert sorted(_error_boxes(program)) == sorted(boxes)
+    if not harness.UNDER_WINE:
+        seen = _reports(program)
+        assert len(seen) >= 2 * len(ADS) and set(seen) == set(messages), seen

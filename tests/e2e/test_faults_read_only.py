@@ -8,15 +8,18 @@ receipt that stays is handled again at every poll, so a newer one put in its pla
 product file that stays is shown once, and the slideshow goes on after it."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import time
+import zlib
 from pathlib import Path
 
 import pytest
 
 import harness
+import journal_lines
 from conftest import program_path
 from harness import Geometry, count_colour, wait_for
 from workdir import BG2, Settings, drop_text, make_workdir, quadrant_probes
@@ -112,9 +115,34 @@ def _red_pixels(session) -> int:
     return count_colour(session.grab(ITEMS_LABEL), RED, TEXT_TOLERANCE)
 
 
+def _assert_journal(stderr: Path, receipts: list[bytes], polls: float) -> None:
+    """Each poll took each file up again, shown and not deleted for lack of rights; a product
+    file counts as shown only the first time."""
+    def crc(data: bytes) -> int:
+        return zlib.crc32(data)
+
+    taken = journal_lines.drop_file_lines(stderr, "vivod.txt")
+    assert taken and all(re.fullmatch(r"not deleted: permission denied", t.after or "", re.I)
+                         for t in taken), taken
+    assert [(t.outcome, t.crc) for t in taken[:1]] == [("shown receipt, 2 lines",
+                                                        crc(receipts[0]))]
+    second = [t for t in taken if t.crc == crc(receipts[1])]
+    assert {t.outcome for t in second} == {"shown receipt, 4 lines"}, second
+    assert polls - 3 <= len(second) <= polls + 2, f"{len(second)} lines in {polls:.1f} s"
+
+    products = journal_lines.drop_file_lines(stderr, "tovar.txt")
+    assert products and all(re.fullmatch(r"not deleted: permission denied", t.after or "", re.I)
+                            for t in products), products
+    for name in (b"product1.png", b"product2.png"):
+        outcomes = [t.outcome for t in products if t.crc == crc(name)]
+        assert outcomes[:1] == ["shown product picture, 1 lines"], outcomes
+        assert len(outcomes) >= 2 and set(outcomes[1:]) == {"shown before, unchanged"}, outcomes
+
+
 def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
     work, home, scratch = shared_dirs
     session = x.one_screen(*SCREEN)
+    session.env.update(journal_lines.DROP_FILE_LINES_ON)
     make_workdir(work, Settings(interval_file=INTERVAL, color_text=10, size_text=SIZE_TEXT,
                                 showAds=1, video=0), ads=1, products=2)
     for path in work.rglob("*"):
@@ -127,7 +155,9 @@ def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
         session.wait_for_colours("the idle screen: bg.jpg", quadrant_probes(0, 0, WIDTH, HEIGHT))
 
         # A receipt: shown, and left where it is.
-        _till_drops(work, scratch, "vivod.txt", drop_text(["Tea   1.50", "TOTAL 1.50"]))
+        receipts = [drop_text(["Tea   1.50", "TOTAL 1.50"]),
+                    drop_text(["Tea   1.50", "Cake  2.20", "Milk  0.90", "TOTAL 4.60"])]
+        _till_drops(work, scratch, "vivod.txt", receipts[0])
         session.wait_for_colours("the receipt screen: bg2.jpg", [(*BACKGROUND_SPOT, BG2)],
                                  timeout=3)
         wait_for("the item line", lambda: (_red_pixels(session) > 100, _red_pixels(session)),
@@ -140,8 +170,8 @@ def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
         session.screenshot("receipt-kept")
 
         # A newer receipt in its place is shown at the next poll.
-        _till_drops(work, scratch, "vivod.txt",
-                    drop_text(["Tea   1.50", "Cake  2.20", "Milk  0.90", "TOTAL 4.60"]))
+        _till_drops(work, scratch, "vivod.txt", receipts[1])
+        second_receipt_at = time.monotonic()
         wait_for("three item lines", lambda: (_red_pixels(session) > 2 * one_item,
                                               _red_pixels(session)), timeout=2.5)
 
@@ -174,6 +204,9 @@ def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
         assert share < CPU_SHARE_LIMIT, f"the display used {share:.0%} of a core at rest"
         assert session.visible_windows_named("^Error$", pid=program.pid) == []
         program.stay_alive(0.5)
+        polls = time.monotonic() - second_receipt_at  # about one a second
+        _assert_journal(program.logs / "program.stderr", receipts, polls)
+
         # Nothing was claimed and left behind under another name.
         assert sorted(p.name for p in work.iterdir()) == [
             "Settings.ini", "bg.jpg", "bg2.jpg", "img", "img2", "tovar.txt", "vivod.txt"]

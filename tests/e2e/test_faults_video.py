@@ -12,6 +12,8 @@ from typing import Callable
 
 import pytest
 
+import journal_lines
+
 from harness import Geometry
 from workdir import BG2, Settings, drop, drop_text, make_workdir
 
@@ -125,3 +127,4 @@ def test_the_idle_video_changed_while_it_plays(change, x, work, launch):
     session.screenshot("resumed")
     assert session.visible_windows_named("^Error$", pid=program.pid) == []
     program.stay_alive(0.5)
+    assert journal_lines.reports(program.logs / "program.stderr") == []
