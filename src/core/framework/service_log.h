@@ -27,4 +27,14 @@ void writeServiceDetail(std::string_view area, std::string_view text) noexcept;
 // nullptr puts the default back. The journal must outlive its installation.
 void installJournal(Journal* journal) noexcept;
 
+// Installs a journal for its own lifetime: made after the journal and before anything that
+// writes, it takes the journal away again before the journal goes.
+class JournalInstallation {
+  public:
+    explicit JournalInstallation(Journal& journal) { installJournal(&journal); }
+    ~JournalInstallation() { installJournal(nullptr); }
+    JournalInstallation(const JournalInstallation&) = delete;
+    JournalInstallation& operator=(const JournalInstallation&) = delete;
+};
+
 }  // namespace cd
