@@ -14,10 +14,6 @@ _DROP_FILE = re.compile(r"(?P<file>vivod\.txt|tovar\.txt): (?P<outcome>[^;]+)"
                         r"(?:; (?P<size>\d+) bytes, crc32 (?P<crc>[0-9a-f]{8}), file (?P<id>\S+))?"
                         r"(?:; (?P<after>.+))?")
 
-# Switches the drop-file lines on, for the program's environment.
-DROP_FILE_LINES_ON = {"QT_LOGGING_RULES": "display.exchange.debug=true"}
-
-
 def lines(stderr: Path, category: str) -> list[str]:
     """The texts of the journal's lines of one category, in order."""
     if not stderr.exists():

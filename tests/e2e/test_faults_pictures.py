@@ -96,11 +96,10 @@ def _box_count(program, message: str) -> int:
 
 def _started(x, work, launch, settings: Settings, **kwargs):
     session = x.one_screen(*SCREEN)
-    session.env.update(journal_lines.DROP_FILE_LINES_ON)
     make_workdir(work, settings, **kwargs)
     if not harness.UNDER_WINE:
         session.start_accessibility()  # to read the boxes' texts
-    program = launch(session, work)
+    program = launch(session, work, ["--journal"])  # a line for each drop file too
     program.wait_geometry(program.main_window(), WINDOW)
     session.wait_for_colours("the idle screen: bg.jpg", quadrant_probes(0, 0, WIDTH, HEIGHT))
     return session, program

@@ -55,15 +55,15 @@ class ProgramAsUser(harness.Program):
         super().__init__(*args, **kwargs)
         self.home = home
 
-    def start(self) -> "ProgramAsUser":
+    def start(self, args=None, env=None) -> "ProgramAsUser":
         out = open(self.logs / "program.stdout", "wb")
         err = open(self.logs / "program.stderr", "wb")
-        env = dict(self.session.env, HOME=str(self.home),
-                   XDG_RUNTIME_DIR=str(self.home / "runtime"))
+        env = {**self.session.env, **(env or {}), "HOME": str(self.home),
+               "XDG_RUNTIME_DIR": str(self.home / "runtime")}
         self.started_at = time.monotonic()
         self.proc = harness.spawn(["setpriv", f"--reuid={DISPLAY_USER}",
                                    f"--regid={DISPLAY_GROUP}", "--clear-groups",
-                                   str(self.path)],
+                                   str(self.path), *(args or [])],
                                   cwd=self.cwd, env=env, stdout=out, stderr=err,
                                   stdin=subprocess.DEVNULL)
         out.close()
@@ -135,14 +135,13 @@ def _assert_journal(stderr: Path, receipts: list[bytes], polls: float) -> None:
                             for t in products), products
     for name in (b"product1.png", b"product2.png"):
         outcomes = [t.outcome for t in products if t.crc == crc(name)]
-        assert outcomes[:1] == ["shown product picture, 1 lines"], outcomes
+        assert outcomes[:1] == ["shown product picture, 1 line"], outcomes
         assert len(outcomes) >= 2 and set(outcomes[1:]) == {"shown before, unchanged"}, outcomes
 
 
 def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
     work, home, scratch = shared_dirs
     session = x.one_screen(*SCREEN)
-    session.env.update(journal_lines.DROP_FILE_LINES_ON)
     make_workdir(work, Settings(interval_file=INTERVAL, color_text=10, size_text=SIZE_TEXT,
                                 showAds=1, video=0), ads=1, products=2)
     for path in work.rglob("*"):
@@ -150,7 +149,7 @@ def test_drop_files_that_cannot_be_deleted(x, shared_dirs, artifacts):
             _give_to_display_user(path)
     program = ProgramAsUser(program_path(), session, work, artifacts, home=home)
     try:
-        program.start()
+        program.start(["--journal"])  # a line for each drop file looked at
         program.wait_geometry(program.main_window(), WINDOW)
         session.wait_for_colours("the idle screen: bg.jpg", quadrant_probes(0, 0, WIDTH, HEIGHT))
 
