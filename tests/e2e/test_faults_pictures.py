@@ -74,6 +74,14 @@ def _wait_boxes(program, what: str, wanted: list[tuple[str, range]],
 ONCE, TWICE, AT_LEAST_ONCE, AT_LEAST_TWICE = range(1, 2), range(2, 3), range(1, 99), range(2, 99)
 
 
+def _missing(path: Path) -> str:
+    """The message of a picture that is not there, as the program under test words it: the
+    .exe names the file as Windows does (Wine shows the Linux file system as drive Z:)."""
+    if harness.UNDER_WINE:
+        return f'Cannot open file "Z:{str(path)}". File not found.'.replace("/", "\\")
+    return f'Cannot open file "{path}". No such file or directory.'
+
+
 def _stderr(program) -> Path:
     return program.logs / "program.stderr"
 
@@ -120,7 +128,7 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     # The return to idle cannot load bg.jpg: one box, and the summary stays as it was.
     box = program.message_box("Error", timeout=SUMMARY_SECONDS + 3)
     box_at = time.monotonic()
-    message = f'Cannot open file "{work / "bg.jpg"}". No such file or directory.'
+    message = _missing(work / "bg.jpg")
     assert _wait_boxes(program, "the box's text", [(message, ONCE)]) == [box]
     session.wait_for_colours("the summary still on bg2.jpg", [(*BACKGROUND_SPOT, BG2)], timeout=0)
     assert _blue(session, TOTAL_ROW) > 200, "the total line went away"
@@ -152,14 +160,12 @@ def test_bg_jpg_gone_when_the_summary_ends(x, work, launch):
     wait_until("the box closed", lambda: _error_boxes(program), lambda b: b == [], timeout=5)
     program.stay_alive(1.0)
 
-    # The journal has both reports, and both summaries as they were written (on Linux; the
-    # .exe's journal under Wine is not checked here).
-    if not harness.UNDER_WINE:
-        assert _reports(program) == [message, message]
-        taken = journal_lines.drop_file_lines(_stderr(program), "vivod.txt")
-        assert [(t.outcome, t.size, t.crc, t.after) for t in taken] == [
-            (f"shown summary, {n} lines", len(data), zlib.crc32(data), "deleted")
-            for n, data in zip((2, 3), summaries)], taken
+    # The journal has both reports, and both summaries as they were written.
+    assert _reports(program) == [message, message]
+    taken = journal_lines.drop_file_lines(_stderr(program), "vivod.txt")
+    assert [(t.outcome, t.size, t.crc, t.after) for t in taken] == [
+        (f"shown summary, {n} lines", len(data), zlib.crc32(data), "deleted")
+        for n, data in zip((2, 3), summaries)], taken
 
 
 @dataclass(frozen=True)
@@ -180,7 +186,7 @@ def _removed(d: Path) -> None:
 SPOILS = [
     Spoil("replaced by garbage", _garbage, lambda d: "Loading bitmap failed (img\\ad2.jpg)."),
     Spoil("removed", _removed,
-          lambda d: f'Cannot open file "{d / "img" / "ad2.jpg"}". No such file or directory.'),
+          lambda d: _missing(d / "img" / "ad2.jpg")),
 ]
 
 INTERVAL = 1
@@ -223,8 +229,11 @@ def test_an_advertising_picture_spoilt_mid_slideshow_is_passed_over(spoil, x, wo
                        [(message, AT_LEAST_TWICE)], timeout=ROUND + 1) == [box]
 
     # The journal has every report the box counted (and perhaps one made since).
-    if not harness.UNDER_WINE:
-        counted = _box_count(program, message)
+    if harness.UNDER_WINE:  # the box's count cannot be read there
+        seen = _reports(program)
+        assert set(seen) == {message} and len(seen) >= 2, seen
+    else:
+        counted = _box_count(program, message)  # before the journal, which may only grow
         seen = _reports(program)
         assert set(seen) == {message} and counted <= len(seen) <= counted + 1, (counted, seen)
 
@@ -236,7 +245,7 @@ def test_img_emptied_mid_slideshow(x, work, launch):
 
     # One box for each picture that is gone, each counting its own repeats; the side keeps the
     # last picture it showed.
-    messages = sorted(f'Cannot open file "{work / "img" / name}.jpg". No such file or directory.'
+    messages = sorted(_missing(work / "img" / f"{name}.jpg")
                       for name in ADS)
     boxes = _wait_boxes(program, "a box for each picture, each counted at least twice",
                         [(m, AT_LEAST_TWICE) for m in messages], timeout=2 * ROUND + 2)
@@ -256,6 +265,5 @@ def test_img_emptied_mid_slideshow(x, work, launch):
     session.wait_for_colours("the product picture in the left half", [(*SIDE, (255, 0, 255))],
                              timeout=1)
     assert sorted(_error_boxes(program)) == sorted(boxes)
-    if not harness.UNDER_WINE:
-        seen = _reports(program)
-        assert len(seen) >= 2 * len(ADS) and set(seen) == set(messages), seen
+    seen = _reports(program)
+    assert len(seen) >= 2 * len(ADS) and set(seen) == set(messages), seen
