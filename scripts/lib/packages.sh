@@ -25,7 +25,11 @@ CD_TEST_PACKAGES=(xvfb openbox xdotool x11-utils x11-xserver-utils wmctrl imagem
                   python3 python3-pytest python3-pil python3-xlib python3-dbus dbus-daemon
                   at-spi2-core locales xserver-xorg-core xserver-xorg-video-dummy feh mpv
                   weston qt6-wayland fonts-wqy-microhei)
-# Building and checking the Debian package (scripts/package, scripts/test-package).
-CD_PACKAGE_PACKAGES=(dpkg-dev lintian systemd man-db)
-# The Windows build of the core and its adapter, tested under Wine.
-CD_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64)
+# Building and checking the packages: the Debian package (scripts/package, scripts/test-package)
+# and the Windows zip (scripts/package-windows, scripts/test-windows-package).
+CD_PACKAGE_PACKAGES=(dpkg-dev lintian systemd man-db zip unzip)
+# The Windows build of the core and its adapter, tested under Wine. Wine's Media Foundation
+# decodes through 64-bit GStreamer: AVI and MJPEG (good), MPEG-4 part 2 (libav), H.264 (bad).
+CD_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
+                     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+                     gstreamer1.0-plugins-bad)

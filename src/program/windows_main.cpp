@@ -10,7 +10,7 @@
 #include "adapters/platform_factory.h"
 #include "adapters/windows/com_ptr.h"
 #include "adapters/windows/display_window.h"
-#include "adapters/windows/no_video_player.h"
+#include "adapters/windows/mf_video_player.h"
 #include "adapters/windows/wic_picture_decoder.h"
 #include "adapters/windows/win_message_boxes.h"
 #include "adapters/windows/win_scheduler.h"
@@ -67,7 +67,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::unique_ptr<cd::FileSystem> files = cd::platform::makeFileSystem();
     const std::unique_ptr<cd::AnsiCodePage> ansi = cd::platform::makeAnsiCodePage();
     cd::windows::WicPictureDecoder decoder;
-    cd::windows::NoVideoPlayer player;
+    cd::windows::MfVideoPlayer player;
     cd::windows::WinScreens screens;
     cd::WindowRelay relay;
     cd::windows::WinMessageBoxes boxes;
@@ -75,7 +75,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     cd::CustomerDisplay display(
         cd::Ports{scheduler, *files, *ansi, decoder, player, screens, relay}, reporter);
     // The window shows the element tree the display made, so it comes after the display.
-    cd::windows::DisplayWindow window(display.form().panel);
+    cd::windows::DisplayWindow window(display.form().panel, &player);
     relay.bind(&window);
     window.setOnDisplayChange([&screens] { screens.notifyChanged(); });
     boxes.setOwner(window.handle());

@@ -9,6 +9,7 @@ from typing import Callable
 
 import pytest
 
+import harness
 from harness import Geometry, wait_until
 from workdir import (BG2, BG_QUADRANTS, Settings, drop, drop_text, make_colour_video,
                      make_workdir)
@@ -120,7 +121,8 @@ def test_start_up_ends_when_the_video_cannot_play(case, x, work, launch):
     session = x.one_screen(*SCREEN)
     make_workdir(work, SETTINGS, ads=0, products=0)
     case.make(work)
-    session.start_accessibility()
+    if not harness.UNDER_WINE:
+        session.start_accessibility()  # to read the report's text
 
     program = launch(session, work)
     box = program.message_box("Application Error")
@@ -130,9 +132,12 @@ def test_start_up_ends_when_the_video_cannot_play(case, x, work, launch):
                        lambda o: window in o and box in o)
     assert order.index(box) > order.index(window), "the report lies beneath the display window"
     session.screenshot("fatal-report")
-    text = program.message_box_text("Application Error")
-    assert re.match(r"Exception \S+ in module customer-display at \S+\.\r?\n", text), text
-    assert case.message in text, f"{case.message!r} not in {text!r}"
+    # Wine's windows are not on the accessibility bus; the Windows player's messages are checked
+    # by its own tests under Wine.
+    if not harness.UNDER_WINE:
+        text = program.message_box_text("Application Error")
+        assert re.match(r"Exception \S+ in module customer-display at \S+\.\r?\n", text), text
+        assert case.message in text, f"{case.message!r} not in {text!r}"
 
     session.press_key(box, "Return")
     assert program.wait_exit(timeout=10) == 1

@@ -16,7 +16,7 @@ HINSTANCE thisModule() {
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(const Form& form) : form_(form) {
+DisplayWindow::DisplayWindow(const Form& form, VideoFrames* frames) : form_(form), frames_(frames) {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
@@ -35,9 +35,16 @@ DisplayWindow::DisplayWindow(const Form& form) : form_(form) {
     if (window_ == nullptr) {
         throw std::runtime_error("cannot create the display window");
     }
+    if (frames_ != nullptr) {
+        renderer_.setVideoFrames(frames_);
+        frames_->setOnFrame([this] { repaintVideo(); });
+    }
 }
 
 DisplayWindow::~DisplayWindow() {
+    if (frames_ != nullptr) {
+        frames_->setOnFrame(nullptr);
+    }
     if (keepsScreenAwake_) {
         SetThreadExecutionState(ES_CONTINUOUS);
     }
@@ -115,6 +122,19 @@ void DisplayWindow::invalidate(const Rect& area) {
     }
     const RECT dirty{area.x, area.y, area.x + area.width, area.y + area.height};
     InvalidateRect(window_, &dirty, FALSE);
+}
+
+void DisplayWindow::repaintVideo() {
+    const std::shared_ptr<const Bitmap> frame = frames_->latestFrame();
+    if (!frame) {
+        return;
+    }
+    // Only the frame's rectangle: what lies around it has not changed.
+    for (const Element* element : form_.elements()) {
+        if (element->visible() && dynamic_cast<const VideoSurfaceElement*>(element) != nullptr) {
+            invalidate(GdiRenderer::videoRect(element->bounds(), {frame->width, frame->height}));
+        }
+    }
 }
 
 void DisplayWindow::paint() {

@@ -22,8 +22,9 @@ class DisplayWindow final : public cd::Window {
     static constexpr int kLeftmost = -16384;
     static constexpr int kRightmost = 16383;
 
-    // form must outlive the window. Throws std::runtime_error when no window can be made.
-    explicit DisplayWindow(const Form& form);
+    // form (and frames, when given) must outlive the window. Throws std::runtime_error when no
+    // window can be made.
+    explicit DisplayWindow(const Form& form, VideoFrames* frames = nullptr);
     ~DisplayWindow() override;
     DisplayWindow(const DisplayWindow&) = delete;
     DisplayWindow& operator=(const DisplayWindow&) = delete;
@@ -52,8 +53,10 @@ class DisplayWindow final : public cd::Window {
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void place();
     void paint();
+    void repaintVideo();
 
     const Form& form_;
+    VideoFrames* frames_;
     GdiRenderer renderer_;
     BackBuffer backBuffer_;
     HWND window_ = nullptr;

@@ -78,6 +78,9 @@ void GdiRenderer::paint(HDC dc, const Form& form, const RECT& dirty) {
             paintPicture(dc, *picture, bounds);
         } else if (const auto* label = dynamic_cast<const LabelElement*>(element)) {
             paintLabel(dc, *label, bounds);
+        } else if (dynamic_cast<const VideoSurfaceElement*>(element) != nullptr &&
+                   frames_ != nullptr) {
+            paintVideo(dc, bounds);
         }
         RestoreDC(dc, saved);
     }
@@ -158,6 +161,30 @@ void GdiRenderer::paintLabel(HDC dc, const LabelElement& label, const Rect& rect
         text_.drawRow(dc, layout.font, row.text, rect.x,
                       rect.y + static_cast<int>(std::lround(row.baseline)), colour);
     }
+}
+
+void GdiRenderer::paintVideo(HDC dc, const Rect& surface) {
+    const std::shared_ptr<const Bitmap> frame = frames_->latestFrame();
+    if (!frame || !wellFormed(*frame)) {
+        return;
+    }
+    const Rect rect = videoRect(surface, {frame->width, frame->height});
+    if (rect.empty()) {
+        return;
+    }
+    const BITMAPINFO info = topDownInfo(frame->width, frame->height);
+    if (rect.width == frame->width && rect.height == frame->height) {
+        // At its own size: a plain copy.
+        SetDIBitsToDevice(
+            dc, rect.x, rect.y, static_cast<DWORD>(frame->width), static_cast<DWORD>(frame->height),
+            0, 0, 0, static_cast<UINT>(frame->height), frame->pixels.data(), &info, DIB_RGB_COLORS);
+        return;
+    }
+    // Larger than the surface: scaled down with GDI's filter.
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchDIBits(dc, rect.x, rect.y, rect.width, rect.height, 0, 0, frame->width, frame->height,
+                  frame->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void GdiRenderer::release(ScaledPicture& picture) {

@@ -6,14 +6,15 @@
 #include <unordered_map>
 
 #include "adapters/windows/gdi_text_engine.h"
+#include "adapters/windows/video_frames.h"
 #include "core/framework/form.h"
 
 namespace cd::windows {
 
 // Paints the element tree with GDI in its order of drawing, visible elements only: pictures
 // stretched over their rectangles (scaled once with a filter and kept), label texts as the core
-// lays them out (clipped to the label), and nothing yet for the video surface. Decides nothing
-// about what is shown: that is the core's.
+// lays them out (clipped to the label), and the video's latest frame in its rectangle inside
+// the video surface. Decides nothing about what is shown: that is the core's.
 class GdiRenderer {
   public:
     GdiRenderer() = default;
@@ -24,6 +25,13 @@ class GdiRenderer {
     // Paints what of form lies in dirty (window coordinates) into dc, whose origin is the
     // window's top-left corner. What no element covers gets the window colour.
     void paint(HDC dc, const Form& form, const RECT& dirty);
+    // Where video frames come from; null (the default) paints none. frames must outlive the
+    // renderer or be replaced first.
+    void setVideoFrames(VideoFrames* frames) { frames_ = frames; }
+    // The rectangle a frame of that size gets in a surface (window coordinates).
+    static Rect videoRect(const Rect& surface, Size frame) {
+        return videoPictureRect(surface, frame);
+    }
 
   private:
     // A picture at its element's size, kept so a repaint only copies pixels.
@@ -37,12 +45,14 @@ class GdiRenderer {
 
     void paintPicture(HDC dc, const PictureElement& element, const Rect& rect);
     void paintLabel(HDC dc, const LabelElement& label, const Rect& rect);
+    void paintVideo(HDC dc, const Rect& surface);
     ScaledPicture& scaledFor(const PictureElement& element, const Rect& rect);
     void forgetRemoved(const Form& form);
     static void release(ScaledPicture& picture);
 
     std::unordered_map<const Element*, ScaledPicture> pictures_;
     GdiTextEngine text_;
+    VideoFrames* frames_ = nullptr;
 };
 
 }  // namespace cd::windows
