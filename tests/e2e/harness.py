@@ -750,9 +750,16 @@ class Accessibility:
     def dialog_text(self, pid: int, caption: str) -> Optional[str]:
         """The labels of the program's top-level window named `caption`, joined by newlines;
         None while there is no such window."""
+        texts = self.dialog_texts(pid, caption)
+        return texts[0] if texts else None
+
+    def dialog_texts(self, pid: int, caption: str) -> list[str]:
+        """The texts of all the program's top-level windows named `caption` (as dialog_text reads
+        one), in the accessibility tree's order; empty while there are none."""
         import dbus
 
         bus = self._a11y_bus()
+        texts = []
         try:
             _, _, apps = self._node("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
             for name, path in apps:
@@ -765,10 +772,10 @@ class Accessibility:
                 for wname, wpath in windows:
                     _, title, _ = self._node(wname, wpath)
                     if title == caption:
-                        return "\n".join(self._labels(wname, wpath))
+                        texts.append("\n".join(self._labels(wname, wpath)))
         except dbus.DBusException:
-            return None
-        return None
+            return []
+        return texts
 
     def _labels(self, name: str, path: str) -> list[str]:
         role, label, children = self._node(name, path)

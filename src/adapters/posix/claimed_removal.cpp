@@ -63,8 +63,9 @@ void putBack(const std::string& claimed, const std::string& native) {
     }
 }
 
-// Moves the entry at native to a fresh private name beside it; "" when that failed.
-std::string claim(const std::string& native) {
+// Moves the entry at native to a fresh private name beside it; "" when that failed, with the
+// errno in error.
+std::string claim(const std::string& native, int& error) {
     static std::atomic<unsigned> counter{0};
     const std::string folder = folderOf(native);
     const std::string leaf = native.substr(folder.size());
@@ -72,7 +73,6 @@ std::string claim(const std::string& native) {
         // Hidden, and ending in neither a picture nor a drop-file name.
         const std::string claimed = folder + "." + leaf + std::string(kClaimMark) +
                                     std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int error = 0;
         if (::renameat2(AT_FDCWD, native.c_str(), AT_FDCWD, claimed.c_str(), RENAME_NOREPLACE) ==
             0) {
             return claimed;
@@ -85,12 +85,17 @@ std::string claim(const std::string& native) {
             if (::lstat(claimed.c_str(), &taken) == 0) {
                 continue;
             }
-            return ::rename(native.c_str(), claimed.c_str()) == 0 ? claimed : std::string();
+            if (::rename(native.c_str(), claimed.c_str()) == 0) {
+                return claimed;
+            }
+            error = errno;
+            return {};
         }
         if (error != EEXIST) {
             return {};
         }
     }
+    error = EEXIST;
     return {};
 }
 
@@ -103,8 +108,14 @@ bool isTheFile(const std::string& claimed, dev_t device, ino_t inode) {
 
 bool removeClaimed(const std::string& native, dev_t device, ino_t inode,
                    const std::function<bool()>& stillSafe) {
-    const std::string claimed = claim(native);
+    int error = 0;
+    const std::string claimed = claim(native, error);
     if (claimed.empty()) {
+        // A name gone meanwhile is no failure; a refusal (no rights to change the folder, a
+        // read-only file system) is, and its reason is what the journal needs to say.
+        if (error != ENOENT && error != EEXIST) {
+            throw DisplayError(std::string(error_kind::fileOpen), osErrorText(error));
+        }
         return false;
     }
     if (isTheFile(claimed, device, inode) && stillSafe()) {

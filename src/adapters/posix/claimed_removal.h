@@ -16,7 +16,9 @@ namespace cd::posix {
 // A claimed entry that is not the file, or not safe, goes back to its name. If the name has been
 // taken again meanwhile, the newest file keeps it and the claimed one, superseded before anyone
 // could read it, is deleted, as its replacement would have removed it.
-// Returns whether the file was deleted. Failures to delete or put back are logged.
+// Returns whether the file was deleted. Failures to delete or put back are logged; a claim the
+// system refuses (no rights to change the folder, a read-only file system) throws a DisplayError
+// whose message is the system's reason, and leaves the file as it was.
 bool removeClaimed(const std::string& native, dev_t device, ino_t inode,
                    const std::function<bool()>& stillSafe);
 

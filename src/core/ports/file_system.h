@@ -39,7 +39,9 @@ class FileSystem {
     // throws while another process has it open for writing.
     virtual SharedRead readShared(const std::u16string& path) = 0;
     // Deletes path only when it is still the file identified and nobody has it open for writing;
-    // a file put in its place since is left alone. False when nothing was deleted.
+    // a file put in its place since is left alone. False when nothing was deleted. Where the
+    // adapter can tell that the system refused the deletion (no rights, a read-only file
+    // system), it throws a DisplayError whose message is the system's reason instead.
     virtual bool removeIfSame(const std::u16string& path, const FileIdentity& identity) = 0;
     // Names (without folder) of the files in folder whose names match pattern ("*.jpg"),
     // letters compared without regard to case, in the order the file system lists them.

@@ -10,6 +10,7 @@
 #include "adapters/posix/claimed_removal.h"
 #include "adapters/posix/unique_fd.h"
 #include "common_platform.h"
+#include "core/framework/errors.h"
 
 namespace cd::test {
 namespace {
@@ -97,6 +98,24 @@ TEST(PosixClaimedRemoval, ClaimsInTheFilesOwnFolder) {
     EXPECT_TRUE(deleted);
     EXPECT_TRUE(claimedBeside);
     EXPECT_TRUE(entriesOf("img2").empty());
+}
+
+// A claim the system refuses says why, so that the journal can; the file stays as it was. A name
+// with no room left for the claim's private name stands for every refusal (no rights to change
+// the folder, a read-only file system), which root, who runs these tests, is never given.
+TEST(PosixClaimedRemoval, ARefusedClaimThrowsTheSystemsReason) {
+    ScratchDirectory scratch;
+    const std::string name(240, 'r');
+    writeFile(name.c_str(), "read");
+    const OpenFile read(name.c_str());
+    try {
+        posix::removeClaimed(name, read.status.st_dev, read.status.st_ino, [] { return true; });
+        ADD_FAILURE() << "no failure";
+    } catch (const DisplayError& e) {
+        EXPECT_EQ(e.message(), u"File name too long");
+    }
+    EXPECT_EQ(entriesOf("."), std::vector<std::string>{name});
+    EXPECT_EQ(readFile(name.c_str()), "read");
 }
 
 }  // namespace
