@@ -26,6 +26,9 @@ inline constexpr std::string_view encoding = "EEncodingError";
 inline constexpr std::string_view listIndex = "EListError";
 inline constexpr std::string_view picture = "EInvalidGraphic";
 inline constexpr std::string_view media = "EMediaError";
+// A drop file left in place because nothing could tell whether a writer still has it open, a
+// cause that lasts until the set-up changes: reported once, not at every poll.
+inline constexpr std::string_view writersUnknown = "EWritersUnknown";
 }  // namespace error_kind
 
 // "Cannot open file "<fullPath>". <description>", the description with trailing full stops,
