@@ -58,6 +58,9 @@ const MemoryFileSystem::Entry& MemoryFileSystem::openable(const std::u16string& 
     if (writers_.count(path) != 0 || (exclusive && openers_.count(path) != 0)) {
         throw fileOpenError(full, u"Resource temporarily unavailable");
     }
+    if (unprovable_.count(path) != 0) {
+        throw DisplayError(std::string(error_kind::writersUnknown), writersUnknownText);
+    }
     return it->second;
 }
 

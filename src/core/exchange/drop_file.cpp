@@ -27,8 +27,11 @@ void pollDropFile(FileSystem& fs, const std::u16string& path,
         if (fs.isFile(path)) {
             procedure();
         }
-    } catch (const DisplayError&) {
-        // The procedures guard themselves; a poll never reports.
+    } catch (const DisplayError& error) {
+        // The procedures guard themselves; a poll reports only a cause that will not go away.
+        if (error.kind() == error_kind::writersUnknown) {
+            throw;
+        }
     } catch (...) {
         logUnexpected(path, "the poll");
     }
@@ -40,8 +43,11 @@ DropFileOutcome runDropFileProcedure(
     DropFileOutcome outcome;
     try {
         displayStep(outcome.read);
-    } catch (const DisplayError&) {
+    } catch (const DisplayError& error) {
         // Ends the display step only; what it did stays on screen.
+        if (error.kind() == error_kind::writersUnknown) {
+            throw;
+        }
     } catch (...) {
         logUnexpected(path, "showing it");
         return outcome;

@@ -56,7 +56,11 @@ std::u16string ErrorReporter::repeatedText(const std::u16string& text, int count
 }
 
 void ErrorReporter::report(std::exception_ptr failure) {
-    const std::u16string text = withReportFullStop(describe(failure).message);
+    const FailureInfo info = describe(failure);
+    const std::u16string text = withReportFullStop(info.message);
+    if (info.kind == error_kind::writersUnknown && !shownOnce_.insert(text).second) {
+        return;
+    }
     if (auto it = open_.find(text); it != open_.end()) {
         ++it->second.count;
         boxes_.setText(it->second.id, repeatedText(text, it->second.count));

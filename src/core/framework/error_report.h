@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,9 @@ FailureInfo describe(std::exception_ptr failure);
 // Shows failures that leave a timer handler ("Error") and the one that escapes start-up
 // ("Application Error"). While a box is open the event loop goes on; a further failure with the
 // same text does not open another box but counts in the open one, so a failure at every tick
-// leaves one box on screen. A different text opens a box of its own on top.
+// leaves one box on screen. A different text opens a box of its own on top. A failure whose
+// cause lasts until someone changes the set-up (error_kind::writersUnknown) is shown once per
+// text for the program's life: at every poll it would only say the same again.
 class ErrorReporter {
   public:
     explicit ErrorReporter(MessageBoxes& boxes) : boxes_(boxes) {}
@@ -52,6 +55,7 @@ class ErrorReporter {
     };
     MessageBoxes& boxes_;
     std::map<std::u16string, OpenBox> open_;
+    std::set<std::u16string> shownOnce_;
     int nextId_ = 1;
 };
 
