@@ -9,7 +9,9 @@
 
 #include "adapters/mpv/mpv_video_player.h"
 #include "adapters/platform_factory.h"
+#include "adapters/qt/qt_journal.h"
 #include "adapters/qt/termination_signal.h"
+#include "core/framework/service_log.h"
 #include "program/display_program.h"
 #include "program/run_command_line.h"
 
@@ -23,9 +25,13 @@ void runStartUp(cd::CustomerDisplay& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto exitCode = cd::program::runCommandLine(argc, argv)) {
+    const cd::program::Invocation invocation = cd::program::readCommandLine(argc, argv);
+    if (const auto exitCode = cd::program::runCommandLine(invocation, argc, argv)) {
         return *exitCode;
     }
+    // First, so that the code page found next is in the journal too.
+    cd::qt::QtJournal journal(invocation.journal);
+    const cd::JournalInstallation journalInstalled(journal);
     cd::platform::returnFreedMemoryEarly();
     // Before Qt, which may switch a locale that is not UTF-8 to UTF-8.
     auto ansi = cd::platform::makeAnsiCodePage();

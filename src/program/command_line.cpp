@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kHelp =
     R"(Usage:
-  customer-display
+  customer-display [--journal]
   customer-display --check [DIR] [--json]
   customer-display --preview DIR -o FILE.png [--receipt FILE] [--product NAME] [--size WxH]
   customer-display --help | --version
@@ -18,6 +18,9 @@ Without arguments the display runs full-screen in the current directory, which h
 Settings.ini, bg.jpg, bg2.jpg, img/, img2/ and 1.AVI, and takes the drop files vivod.txt and
 tovar.txt that the till writes there.
 
+  --journal        also write a line for every drop file looked at to standard error (what
+                   was read and what became of it); the same as
+                   QT_LOGGING_RULES="display.*.debug=true"
   --check [DIR]    explain the working directory DIR (default: the current one) without
                    opening the display: each Settings.ini line as read, where the window
                    would go, the pictures and video it would use, whether drop files can be
@@ -150,6 +153,14 @@ Invocation parseCommandLine(const std::vector<std::string>& args) {
     }
     if (first == "--preview") {
         return parsePreview(args);
+    }
+    if (first == "--journal") {
+        if (args.size() > 1) {
+            return usageError("--journal takes no arguments");
+        }
+        Invocation invocation;
+        invocation.journal = true;
+        return invocation;
     }
     if (isOption(first)) {
         return usageError("unknown option: " + first);

@@ -19,6 +19,7 @@ struct Invocation {
     std::optional<std::string> product;  // --preview --product: a picture name under img2
     std::optional<Size> size;            // --preview --size WxH
     std::string error;                   // usageError: one line saying what is wrong
+    bool journal = false;                // display --journal: every drop file looked at
 };
 
 // Reads the arguments after the program's name.

@@ -32,6 +32,10 @@ bool PreviewFiles::isFile(const std::u16string& path) {
     return directory_->isFile(path);
 }
 
+bool PreviewFiles::exists(const std::u16string& path) {
+    return isFile(path) || directory_->exists(path);
+}
+
 SharedRead PreviewFiles::readShared(const std::u16string& path) {
     if (sameName(path, kReceiptFile) && receiptPath_) {
         std::ifstream in(*receiptPath_, std::ios::binary | std::ios::ate);

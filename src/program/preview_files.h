@@ -19,6 +19,7 @@ class PreviewFiles final : public FileSystem {
                  std::optional<std::u16string> product);
 
     bool isFile(const std::u16string& path) override;
+    bool exists(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     std::vector<std::u16string> list(const std::u16string& folder,

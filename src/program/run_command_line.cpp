@@ -11,9 +11,11 @@
 
 namespace cd::program {
 
-std::optional<int> runCommandLine(int argc, char** argv) {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const Invocation invocation = parseCommandLine(args);
+Invocation readCommandLine(int argc, char** argv) {
+    return parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
+
+std::optional<int> runCommandLine(const Invocation& invocation, int argc, char** argv) {
     switch (invocation.mode) {
         case Invocation::Mode::display:
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "adapters/platform_factory.h"
 #include "adapters/windows/com_ptr.h"
@@ -16,6 +17,8 @@
 #include "adapters/windows/win_screens.h"
 #include "core/app/customer_display.h"
 #include "core/framework/error_report.h"
+#include "core/framework/plain_journal.h"
+#include "core/framework/service_log.h"
 #include "program/window_relay.h"
 
 namespace {
@@ -33,6 +36,16 @@ std::u16string programFileName() {
     return slash == std::u16string::npos ? name : name.substr(slash + 1);
 }
 
+// --journal asks for a line per drop file looked at, as on Linux.
+bool journalAsked() {
+    for (int i = 1; i < __argc; ++i) {
+        if (__wargv[i] != nullptr && std::wstring_view(__wargv[i]) == L"--journal") {
+            return true;
+        }
+    }
+    return false;
+}
+
 int runMessageLoop() {
     MSG message;
     BOOL got;
@@ -46,6 +59,9 @@ int runMessageLoop() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    cd::PlainJournal journal(journalAsked() ? cd::PlainJournal::Details::kept
+                                            : cd::PlainJournal::Details::dropped);
+    const cd::JournalInstallation journalInstalled(journal);
     cd::windows::ComApartment com;  // WIC runs on the GUI thread, a single-threaded apartment
     cd::windows::WinScheduler scheduler;
     const std::unique_ptr<cd::FileSystem> files = cd::platform::makeFileSystem();

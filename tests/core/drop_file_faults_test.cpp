@@ -7,7 +7,7 @@
 #include "core/exchange/drop_file.h"
 #include "core/framework/errors.h"
 #include "display_fixture.h"
-#include "service_log_recorder.h"
+#include "fakes/journal_recorder.h"
 
 namespace cd::test {
 namespace {
@@ -41,17 +41,16 @@ TEST_P(DropFileGuards, OnlyTheProgramsOwnFailuresEndAStepQuietly) {
     FailingRemovals fs;
     fs.putText(u"vivod.txt", "A\r\nT");
     fs.failure = c.removeFailure;
-    ServiceLogRecorder log;
-    const DropFileOutcome outcome =
-        runDropFileProcedure(fs, u"vivod.txt", [&](std::optional<FileIdentity>& read) {
-            read = fs.readShared(u"vivod.txt").identity;
-            if (c.displayFailure) {
-                std::rethrow_exception(c.displayFailure);
-            }
-        });
+    JournalRecorder log;
+    const DropFileOutcome outcome = runDropFileProcedure(fs, u"vivod.txt", [&](DropFileRead& read) {
+        read.take(fs.readShared(u"vivod.txt"));
+        if (c.displayFailure) {
+            std::rethrow_exception(c.displayFailure);
+        }
+    });
     EXPECT_EQ(fs.exists(u"vivod.txt"), !c.deleted);
     EXPECT_EQ(outcome.removed, c.deleted);
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.lines(),
               c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
 }
 

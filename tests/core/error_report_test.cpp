@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/framework/errors.h"
+#include "fakes/journal_recorder.h"
 #include "fakes/recording_message_boxes.h"
 
 namespace cd {
@@ -76,7 +77,10 @@ TEST(ErrorReport, LastingCausesAreShownOnceEachForTheProgramsLife) {
     test::RecordingMessageBoxes boxes;
     ErrorReporter reporter(boxes);
     const auto lasting = [](const char16_t* text) {
-        return [text] { throw DisplayError(std::string(error_kind::writersUnknown), text); };
+        return [text] {
+            throw DisplayError(std::string(error_kind::fileOpen), text,
+                               FailureCause::writersUnknown);
+        };
     };
     for (int poll = 0; poll < 3; ++poll) {
         reporter.runHandler(lasting(u"Files left: no lease"));
@@ -100,6 +104,31 @@ TEST(ErrorReport, FatalReportUsesTheApplicationErrorCaption) {
     EXPECT_EQ(boxes.boxes[0].caption, u"Application Error");
     EXPECT_EQ(boxes.boxes[0].text,
               u"Exception EMediaError in module prog at 0000000000000010.\r\nFile not found.\r\n");
+}
+
+// Every report reaches the journal, the counted repeats too, so that a service log shows
+// failures nobody dismissed on screen.
+TEST(ErrorReport, EveryReportIsJournalledOnOneLine) {
+    test::RecordingMessageBoxes boxes;
+    ErrorReporter reporter(boxes);
+    const test::JournalRecorder journal;
+    int depth = 0;
+    boxes.whileOpen = [&] {
+        if (depth++ == 0) {
+            reporter.runHandler([] { throw fileOpenError(u"/work/bg.jpg", u"No such file"); });
+        }
+    };
+    reporter.runHandler([] { throw fileOpenError(u"/work/bg.jpg", u"No such file"); });
+    reporter.reportFatal(std::make_exception_ptr(mediaError(u"File not found")), u"prog", 16);
+    EXPECT_EQ(journal.lines(),
+              (std::vector<std::string>{
+                  "display.reports: Error (EFileOpenError): Cannot open file \"/work/bg.jpg\". "
+                  "No such file.",
+                  "display.reports: Error (EFileOpenError): Cannot open file \"/work/bg.jpg\". "
+                  "No such file.",
+                  "display.reports: Application Error (EMediaError): Exception EMediaError in "
+                  "module prog at 0000000000000010. / File not found."}));
+    EXPECT_TRUE(journal.details().empty());
 }
 
 }  // namespace

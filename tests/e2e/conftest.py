@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 from pathlib import Path
+from typing import Optional
 
 import pytest
 
@@ -112,10 +113,11 @@ def launch(request, artifacts, x):
     the end, after a last screenshot when the test failed."""
     programs: list[harness.Program] = []
 
-    def start(session: harness.XSession, directory: Path) -> harness.Program:
+    def start(session: harness.XSession, directory: Path, args: Optional[list[str]] = None,
+              env: Optional[dict[str, str]] = None) -> harness.Program:
         program = harness.Program(program_path(), session, directory, artifacts)
         programs.append(program)
-        return program.start()
+        return program.start(args, env)
 
     try:
         yield start

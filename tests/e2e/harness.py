@@ -527,14 +527,17 @@ class Program:
         self.logs = logs
         self.proc: Optional[subprocess.Popen] = None
 
-    def start(self) -> "Program":
+    def start(self, args: Optional[list[str]] = None,
+              env: Optional[dict[str, str]] = None) -> "Program":
+        """Starts the program with args, its environment the session's updated by env."""
         if not self.path.is_file() or not os.access(self.path, os.X_OK):
             raise AssertionError(f"the program is not built: {self.path}")
         self.logs.mkdir(parents=True, exist_ok=True)
         out = open(self.logs / "program.stdout", "wb")
         err = open(self.logs / "program.stderr", "wb")
         self.started_at = time.monotonic()
-        self.proc = spawn([str(self.path)], cwd=self.cwd, env=self.session.env, stdout=out,
+        self.proc = spawn([str(self.path), *(args or [])], cwd=self.cwd,
+                          env={**self.session.env, **(env or {})}, stdout=out,
                           stderr=err, stdin=subprocess.DEVNULL)
         out.close()
         err.close()
@@ -552,6 +555,10 @@ class Program:
         if not self.running():
             raise AssertionError(f"{what}: the program ended with exit code {self.proc.returncode}"
                                  f"; stderr: {self.stderr_tail()}")
+
+    def stderr_text(self) -> str:
+        p = self.logs / "program.stderr"
+        return p.read_text(errors="replace") if p.exists() else ""
 
     def stderr_tail(self, chars: int = 1500) -> str:
         p = self.logs / "program.stderr"

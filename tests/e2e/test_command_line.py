@@ -72,6 +72,7 @@ def test_version_is_the_projects():
     (["-platform", "xcb"], "unknown option: -platform"),
     (["extra"], "unexpected argument: extra"),
     (["--help", "more"], "--help takes no arguments"),
+    (["--journal", "--check"], "--journal takes no arguments"),
     (["--check", "--verbose"], "unknown option for --check: --verbose"),
     (["--check", "a", "b"], "--check takes one directory"),
     (["--preview", "."], "--preview needs -o FILE.png"),

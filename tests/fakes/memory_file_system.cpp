@@ -24,10 +24,6 @@ void MemoryFileSystem::erase(const std::u16string& path) {
     entries_.erase(path);
 }
 
-bool MemoryFileSystem::exists(const std::u16string& path) const {
-    return entries_.count(path) != 0;
-}
-
 const Bytes& MemoryFileSystem::bytesOf(const std::u16string& path) const {
     return entries_.at(path).bytes;
 }
@@ -56,10 +52,11 @@ const MemoryFileSystem::Entry& MemoryFileSystem::openable(const std::u16string& 
         throw fileOpenError(full, u"Is a directory");
     }
     if (writers_.count(path) != 0 || (exclusive && openers_.count(path) != 0)) {
-        throw fileOpenError(full, u"Resource temporarily unavailable");
+        throw fileOpenError(full, u"Device or resource busy", FailureCause::fileInUse);
     }
     if (unprovable_.count(path) != 0) {
-        throw DisplayError(std::string(error_kind::writersUnknown), writersUnknownText);
+        throw DisplayError(std::string(error_kind::fileOpen), writersUnknownText,
+                           FailureCause::writersUnknown);
     }
     return it->second;
 }
@@ -67,6 +64,10 @@ const MemoryFileSystem::Entry& MemoryFileSystem::openable(const std::u16string& 
 bool MemoryFileSystem::isFile(const std::u16string& path) {
     const auto it = entries_.find(path);
     return it != entries_.end() && !it->second.directory;
+}
+
+bool MemoryFileSystem::exists(const std::u16string& path) {
+    return entries_.contains(path);
 }
 
 SharedRead MemoryFileSystem::readShared(const std::u16string& path) {

@@ -20,7 +20,6 @@ class MemoryFileSystem : public FileSystem {
     void putText(const std::u16string& path, const std::string& bytes);
     void makeDirectory(const std::u16string& path);
     void erase(const std::u16string& path);
-    bool exists(const std::u16string& path) const;
     const Bytes& bytesOf(const std::u16string& path) const;
 
     void holdForWriting(const std::u16string& path, bool held) { toggle(writers_, path, held); }
@@ -29,7 +28,7 @@ class MemoryFileSystem : public FileSystem {
         toggle(undeletable_, path, forbid);
     }
     // While set, nothing can tell whether path has a writer (as for another user's file without
-    // a lease): it is neither read nor deleted, and reads fail with error_kind::writersUnknown
+    // a lease): it is neither read nor deleted, and reads fail with FailureCause::writersUnknown
     // and the text writersUnknownText.
     void hideWriters(const std::u16string& path, bool hidden) { toggle(unprovable_, path, hidden); }
     static constexpr char16_t writersUnknownText[] = u"Left: nothing can tell";
@@ -44,6 +43,7 @@ class MemoryFileSystem : public FileSystem {
     CallLog* log = nullptr;
 
     bool isFile(const std::u16string& path) override;
+    bool exists(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     std::vector<std::u16string> list(const std::u16string& folder,

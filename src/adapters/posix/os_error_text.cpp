@@ -1,5 +1,7 @@
 #include "adapters/posix/os_error_text.h"
 
+#include <cerrno>
+
 #include <string.h>
 
 #include "adapters/posix/native_path.h"
@@ -16,7 +18,9 @@ std::u16string osErrorText(int error) {
 }
 
 DisplayError openError(const std::string& nativePath, int error) {
-    return fileOpenError(fullPathForMessage(nativePath), osErrorText(error));
+    // EBUSY is what the hold gives while a writer has the file open.
+    return fileOpenError(fullPathForMessage(nativePath), osErrorText(error),
+                         error == EBUSY ? FailureCause::fileInUse : FailureCause::other);
 }
 
 }  // namespace cd::posix

@@ -26,8 +26,8 @@ void returnFreedMemoryEarly() {
 std::unique_ptr<AnsiCodePage> makeAnsiCodePage() {
     std::setlocale(LC_CTYPE, "");
     auto codePage = std::make_unique<posix::LocaleCodePage>();
-    writeServiceLog(log_area::startup,
-                    "text without a byte-order mark is read as " + codePage->codeset());
+    writeServiceNote(log_area::startup,
+                     "text without a byte-order mark is read as " + codePage->codeset());
     return codePage;
 }
 

@@ -158,7 +158,7 @@ Bytes PosixFileSystem::read(const std::string& native, bool shared, WhenUnprovab
         bool& noted = unprovenReadNoted_[static_cast<std::size_t>(file.hold->noLease())];
         if (!noted) {
             noted = true;
-            writeServiceLog(log_area::files, unprovenReadNote(native, file.hold->noLease()));
+            writeServiceNote(log_area::files, unprovenReadNote(native, file.hold->noLease()));
         }
         return true;
     };
@@ -183,6 +183,11 @@ Bytes PosixFileSystem::read(const std::string& native, bool shared, WhenUnprovab
 bool PosixFileSystem::isTaken(const std::u16string& path) const {
     return std::find(options_.takenFiles.begin(), options_.takenFiles.end(), path) !=
            options_.takenFiles.end();
+}
+
+bool PosixFileSystem::exists(const std::u16string& path) {
+    struct stat entry {};
+    return ::lstat(nativePath(path).c_str(), &entry) == 0;
 }
 
 SharedRead PosixFileSystem::readShared(const std::u16string& path) {

@@ -21,7 +21,7 @@ struct PosixFileSystemOptions {
     // name visible a few microseconds before it counts as a writer.
     std::chrono::microseconds secondLookDelay{200};
     // Files that are read to be deleted (paths as the core passes them): when nothing can tell
-    // whether a writer has one open, it is left and readShared throws error_kind::writersUnknown.
+    // whether a writer has one open, it is left and readShared throws FailureCause::writersUnknown.
     // Any other file (Settings.ini, pictures) is read then, so that shop files put in place by
     // another user load; a writer that can be seen still keeps it from being read.
     std::vector<std::u16string> takenFiles{kReceiptFile, kProductFile};
@@ -46,6 +46,7 @@ class PosixFileSystem final : public FileSystem {
     explicit PosixFileSystem(PosixFileSystemOptions options = {});
 
     bool isFile(const std::u16string& path) override;
+    bool exists(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     // Names starting with '.' are hidden. Names are taken as UTF-8; bytes that are not are kept

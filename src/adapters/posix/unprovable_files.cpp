@@ -41,12 +41,13 @@ Cause causeOf(FileHold::NoLease why) {
 
 DisplayError writersUnknownError(FileHold::NoLease why) {
     const Cause cause = causeOf(why);
-    return DisplayError(std::string(error_kind::writersUnknown),
+    return DisplayError(std::string(error_kind::fileOpen),
                         fromUtf8(std::string("The point-of-sale program's files vivod.txt and "
                                              "tovar.txt are left in place, as the display "
                                              "cannot tell whether they are still being "
                                              "written: ") +
-                                 cause.why + ". " + cause.remedy));
+                                 cause.why + ". " + cause.remedy),
+                        FailureCause::writersUnknown);
 }
 
 std::string unprovenReadNote(const std::string& native, FileHold::NoLease why) {

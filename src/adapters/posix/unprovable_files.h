@@ -10,7 +10,7 @@ namespace cd::posix {
 // When no lease could be had and some process could not be looked into, nothing tells whether
 // a file is being written. These say so, and what to do about it.
 
-// The failure of a drop file left for that reason (kind error_kind::writersUnknown). It names
+// The failure of a drop file left for that reason (FailureCause::writersUnknown). It names
 // no file: every drop file has the same cause, and the user sees it once.
 DisplayError writersUnknownError(FileHold::NoLease why);
 

@@ -41,7 +41,7 @@ void quitOnTerminationSignal() {
         char byte = 0;
         while (::read(wakePipe[0], &byte, 1) > 0) {
         }
-        writeServiceLog(log_area::startup, "SIGTERM received: the display ends");
+        writeServiceNote(log_area::startup, "SIGTERM received: the display ends");
         // Every event loop ends, a message box's too, so that main returns.
         QCoreApplication::exit(0);
     });

@@ -2,6 +2,11 @@
 
 #include "adapters/win32/win32_code_page.h"
 #include "adapters/win32/win32_file_system.h"
+#include "core/framework/service_log.h"
+
+#include <windows.h>
+
+#include <string>
 
 namespace cd::platform {
 
@@ -14,6 +19,8 @@ void returnFreedMemoryEarly() {
 }
 
 std::unique_ptr<AnsiCodePage> makeAnsiCodePage() {
+    writeServiceNote(log_area::startup, "text without a byte-order mark is read as code page " +
+                                            std::to_string(GetACP()));
     return std::make_unique<win32::Win32CodePage>();
 }
 

@@ -37,7 +37,9 @@ std::wstring fullPathOf(const std::wstring& path) {
 }
 
 DisplayError openError(const std::wstring& path, DWORD code) {
-    return fileOpenError(fromWide(fullPathOf(path)), systemMessage(code));
+    const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    return fileOpenError(fromWide(fullPathOf(path)), systemMessage(code),
+                         inUse ? FailureCause::fileInUse : FailureCause::other);
 }
 
 }  // namespace cd::win32

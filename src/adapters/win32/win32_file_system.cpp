@@ -143,6 +143,11 @@ bool Win32FileSystem::isFile(const std::u16string& path) {
     return true;
 }
 
+bool Win32FileSystem::exists(const std::u16string& path) {
+    DWORD attributes = 0;
+    return !path.empty() && !hasNul(path) && attributesOf(toWide(path), attributes);
+}
+
 SharedRead Win32FileSystem::readShared(const std::u16string& path) {
     const Opened opened = openShared(path);
     if (!opened.handle.valid()) {

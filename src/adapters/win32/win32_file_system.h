@@ -18,6 +18,7 @@ inline constexpr std::uint64_t kLargestReadBytes = 512ull * 1024 * 1024;
 class Win32FileSystem final : public FileSystem {
   public:
     bool isFile(const std::u16string& path) override;
+    bool exists(const std::u16string& path) override;
     SharedRead readShared(const std::u16string& path) override;
     bool removeIfSame(const std::u16string& path, const FileIdentity& identity) override;
     // Long names only: a name that the file system matched through its 8.3 short form

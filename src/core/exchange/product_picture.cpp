@@ -1,5 +1,7 @@
 #include "core/exchange/product_picture.h"
 
+#include <string>
+
 #include "core/exchange/drop_file.h"
 #include "core/framework/errors.h"
 #include "core/framework/picture_loading.h"
@@ -13,13 +15,14 @@ bool isSeparator(char16_t c) {
 }
 
 // Shows the picture tovar.txt names; shown is set once it is on screen.
-void displayStep(DisplayContext& display, std::optional<FileIdentity>& read, bool& shown) {
+void displayStep(DisplayContext& display, DropFileRead& read, bool& shown) {
     DisplayForm& f = display.form;
     SharedRead file = display.ports.fs.readShared(kProductFile);
-    read = file.identity;
+    read.take(file);
     if (display.state.productFileKept == file.identity) {
         // Shown already and not deletable: showing it again at every poll would restart the
         // slideshow each second, so that it never moved on. Only the deletion is tried again.
+        read.shown = "shown before, unchanged";
         return;
     }
     f.productLines.loadFromBytes(file.bytes, display.ports.ansi);
@@ -33,6 +36,7 @@ void displayStep(DisplayContext& display, std::optional<FileIdentity>& read, boo
     f.slideshowTimer.setEnabled(false);
     f.slideshowTimer.setEnabled(true);
     shown = true;
+    read.shown = "shown product picture, " + lineCount(f.productLines.count());
     f.productLines.clear();
 }
 
@@ -71,9 +75,9 @@ void pollProductFile(DisplayContext& display) {
 
 void takeProductFile(DisplayContext& display) {
     bool shown = false;
-    const DropFileOutcome outcome = runDropFileProcedure(
-        display.ports.fs, kProductFile,
-        [&](std::optional<FileIdentity>& read) { displayStep(display, read, shown); });
+    const DropFileOutcome outcome =
+        runDropFileProcedure(display.ports.fs, kProductFile,
+                             [&](DropFileRead& read) { displayStep(display, read, shown); });
     std::optional<FileIdentity>& kept = display.state.productFileKept;
     if (outcome.removed) {
         kept.reset();

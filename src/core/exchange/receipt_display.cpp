@@ -1,5 +1,7 @@
 #include "core/exchange/receipt_display.h"
 
+#include <string>
+
 #include "core/app/screen_layout.h"
 #include "core/exchange/drop_file.h"
 #include "core/exchange/receipt_texts.h"
@@ -65,7 +67,7 @@ void showSummary(DisplayContext& display, const std::vector<std::u16string>& lin
     f.idleReturnTimer.setEnabled(true);
 }
 
-void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
+void displayStep(DisplayContext& display, DropFileRead& read) {
     DisplayForm& f = display.form;
     const DisplayState& state = display.state;
     const bool showAds = state.settings.showAds == 1;
@@ -74,7 +76,7 @@ void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
     // read still leaves the sale screen's background, which the next file needs anyway.
     switchToSaleBackground(display);
     SharedRead file = display.ports.fs.readShared(kReceiptFile);
-    read = file.identity;
+    read.take(file);
     f.receiptLines.loadFromBytes(file.bytes, display.ports.ansi);
     const std::size_t n = f.receiptLines.count();
     f.sidePicture.setVisible(showAds);
@@ -83,15 +85,19 @@ void displayStep(DisplayContext& display, std::optional<FileIdentity>& read) {
     f.itemsLabel.setY(layout::kItemsTop);
     f.totalLabel.setX(layout::textLeft(showAds, state.width));
     if (n == 0) {
+        read.shown = "empty";
         return;
     }
     const auto& lines = f.receiptLines.lines();
     if (!isSummaryMarker(lines[0])) {
         showReceipt(display, lines);
+        read.shown = "shown receipt, " + lineCount(n);
     } else if (n == 1) {
         showBareMarker(display);
+        read.shown = "shown bare marker";
     } else {
         showSummary(display, lines);
+        read.shown = "shown summary, " + lineCount(n);
     }
     f.receiptLines.clear();
 }
@@ -104,7 +110,7 @@ void pollReceiptFile(DisplayContext& display) {
 
 void takeReceiptFile(DisplayContext& display) {
     runDropFileProcedure(display.ports.fs, kReceiptFile,
-                         [&](std::optional<FileIdentity>& read) { displayStep(display, read); });
+                         [&](DropFileRead& read) { displayStep(display, read); });
 }
 
 void returnToIdle(DisplayContext& display) {

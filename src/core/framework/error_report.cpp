@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "core/framework/errors.h"
+#include "core/framework/service_log.h"
 #include "core/framework/text.h"
 
 namespace cd {
@@ -38,7 +40,7 @@ FailureInfo describe(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const DisplayError& e) {
-        return {e.kind(), e.message()};
+        return {e.kind(), e.message(), e.cause()};
     } catch (const std::bad_alloc&) {
         return {"EOutOfMemory", u"Out of memory"};
     } catch (const std::exception& e) {
@@ -55,12 +57,38 @@ std::u16string ErrorReporter::repeatedText(const std::u16string& text, int count
     return text + u"\r\n\r\n(" + fromUtf8(std::to_string(count)) + u" times)";
 }
 
+namespace {
+
+// One journal line per report, so that a service log shows what nobody dismissed on screen:
+// "<title> (<kind>): <text>", line breaks shown as " / ".
+void journalReport(std::string_view title, std::string_view kind, std::u16string_view text) {
+    std::string line = std::string(title) + " (" + std::string(kind) + "): ";
+    std::u16string flat;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            if (i + 1 < text.size()) {
+                flat += u" / ";
+            }
+        } else {
+            flat += c;
+        }
+    }
+    writeServiceLog(log_area::reports, line + toUtf8(flat));
+}
+
+}  // namespace
+
 void ErrorReporter::report(std::exception_ptr failure) {
     const FailureInfo info = describe(failure);
     const std::u16string text = withReportFullStop(info.message);
-    if (info.kind == error_kind::writersUnknown && !shownOnce_.insert(text).second) {
+    if (info.cause == FailureCause::writersUnknown && !shownOnce_.insert(text).second) {
         return;
     }
+    journalReport("Error", info.kind, text);
     if (auto it = open_.find(text); it != open_.end()) {
         ++it->second.count;
         boxes_.setText(it->second.id, repeatedText(text, it->second.count));
@@ -88,8 +116,9 @@ void ErrorReporter::runHandler(const std::function<void()>& handler) {
 void ErrorReporter::reportFatal(std::exception_ptr failure, std::u16string_view module,
                                 std::uintptr_t address) {
     const FailureInfo info = describe(failure);
-    boxes_.showModal(nextId_++, u"Application Error",
-                     fatalReportText(info.kind, module, address, info.message));
+    const std::u16string text = fatalReportText(info.kind, module, address, info.message);
+    journalReport("Application Error", info.kind, text);
+    boxes_.showModal(nextId_++, u"Application Error", text);
 }
 
 }  // namespace cd

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/framework/errors.h"
 #include "core/ports/message_boxes.h"
 
 namespace cd {
@@ -25,6 +26,7 @@ std::u16string fatalReportText(std::string_view kind, std::u16string_view module
 struct FailureInfo {
     std::string kind;
     std::u16string message;
+    FailureCause cause = FailureCause::other;
 };
 FailureInfo describe(std::exception_ptr failure);
 
@@ -32,7 +34,7 @@ FailureInfo describe(std::exception_ptr failure);
 // ("Application Error"). While a box is open the event loop goes on; a further failure with the
 // same text does not open another box but counts in the open one, so a failure at every tick
 // leaves one box on screen. A different text opens a box of its own on top. A failure whose
-// cause lasts until someone changes the set-up (error_kind::writersUnknown) is shown once per
+// cause lasts until someone changes the set-up (FailureCause::writersUnknown) is shown once per
 // text for the program's life: at every poll it would only say the same again.
 class ErrorReporter {
   public:

@@ -4,8 +4,11 @@
 
 namespace cd {
 
-DisplayError::DisplayError(std::string kind, std::u16string message)
-    : std::runtime_error(toUtf8(message)), kind_(std::move(kind)), message_(std::move(message)) {}
+DisplayError::DisplayError(std::string kind, std::u16string message, FailureCause cause)
+    : std::runtime_error(toUtf8(message)),
+      kind_(std::move(kind)),
+      message_(std::move(message)),
+      cause_(cause) {}
 
 std::u16string trimOsDescription(std::u16string_view description) {
     std::size_t end = description.size();
@@ -19,12 +22,13 @@ std::u16string trimOsDescription(std::u16string_view description) {
     return std::u16string(description.substr(0, end));
 }
 
-DisplayError fileOpenError(std::u16string_view fullPath, std::u16string_view osDescription) {
+DisplayError fileOpenError(std::u16string_view fullPath, std::u16string_view osDescription,
+                           FailureCause cause) {
     std::u16string message = u"Cannot open file \"";
     message += fullPath;
     message += u"\". ";
     message += trimOsDescription(osDescription);
-    return DisplayError(std::string(error_kind::fileOpen), std::move(message));
+    return DisplayError(std::string(error_kind::fileOpen), std::move(message), cause);
 }
 
 DisplayError pictureLoadError(std::u16string_view name) {

@@ -6,18 +6,27 @@
 
 namespace cd {
 
+// What the program does about a failure beyond its text: a file in use by a writer is left for
+// the next poll, and the journal says so. A drop file that nothing can tell free of writers (no
+// lease, and processes that cannot be looked into) is left too; that cause lasts until someone
+// changes the set-up, so it is reported, once.
+enum class FailureCause { other, fileInUse, writersUnknown };
+
 // Every failure the program reports is a DisplayError: a kind name (shown by the fatal report)
 // and the message text the user sees.
 class DisplayError : public std::runtime_error {
   public:
-    DisplayError(std::string kind, std::u16string message);
+    DisplayError(std::string kind, std::u16string message,
+                 FailureCause cause = FailureCause::other);
 
     const std::string& kind() const { return kind_; }
     const std::u16string& message() const { return message_; }
+    FailureCause cause() const { return cause_; }
 
   private:
     std::string kind_;
     std::u16string message_;
+    FailureCause cause_;
 };
 
 namespace error_kind {
@@ -26,14 +35,12 @@ inline constexpr std::string_view encoding = "EEncodingError";
 inline constexpr std::string_view listIndex = "EListError";
 inline constexpr std::string_view picture = "EInvalidGraphic";
 inline constexpr std::string_view media = "EMediaError";
-// A drop file left in place because nothing could tell whether a writer still has it open, a
-// cause that lasts until the set-up changes: reported once, not at every poll.
-inline constexpr std::string_view writersUnknown = "EWritersUnknown";
 }  // namespace error_kind
 
 // "Cannot open file "<fullPath>". <description>", the description with trailing full stops,
 // blanks and line breaks removed.
-DisplayError fileOpenError(std::u16string_view fullPath, std::u16string_view osDescription);
+DisplayError fileOpenError(std::u16string_view fullPath, std::u16string_view osDescription,
+                           FailureCause cause = FailureCause::other);
 // "Loading bitmap failed (<name>)." with the name as it was passed to the load.
 DisplayError pictureLoadError(std::u16string_view name);
 // "List index out of bounds (<index>)".

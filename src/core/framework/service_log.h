@@ -1,27 +1,40 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
+
+#include "core/ports/journal.h"
 
 namespace cd {
 
-// The areas of the service log, named as Qt's logging categories are, so that one rule can
-// switch an area on or off once the log goes through Qt.
+// The areas of the journal, named as Qt's logging categories are, so that one rule can switch an
+// area or a level on or off.
 namespace log_area {
 inline constexpr std::string_view exchange = "display.exchange";
+inline constexpr std::string_view reports = "display.reports";
 inline constexpr std::string_view files = "display.files";
 inline constexpr std::string_view timers = "display.timers";
 inline constexpr std::string_view video = "display.video";
 inline constexpr std::string_view startup = "display.startup";
 }  // namespace log_area
 
-// One line for whoever services the till: "<area>: <text>" on standard error, the form of Qt's
-// own warnings. Safe from any thread; never throws (a line that cannot be written is lost).
-void writeServiceLog(std::string_view area, std::string_view text) noexcept;
+// The process's journal: every part of the program writes through these, from any thread, so
+// that adapters deep inside need not carry it. They never throw.
+void writeServiceLog(std::string_view area, std::string_view text) noexcept;   // a warning
+void writeServiceNote(std::string_view area, std::string_view text) noexcept;  // a note
+void writeServiceDetail(std::string_view area, std::string_view text) noexcept;
 
-// Where lines go instead of standard error (a test's recorder, a journal); an empty function
-// puts standard error back.
-using ServiceLogSink = std::function<void(std::string_view area, std::string_view text)>;
-void setServiceLogSink(ServiceLogSink sink);
+// Puts journal in place of the default (warnings and notes on standard error, details dropped);
+// nullptr puts the default back. The journal must outlive its installation.
+void installJournal(Journal* journal) noexcept;
+
+// Installs a journal for its own lifetime: made after the journal and before anything that
+// writes, it takes the journal away again before the journal goes.
+class JournalInstallation {
+  public:
+    explicit JournalInstallation(Journal& journal) { installJournal(&journal); }
+    ~JournalInstallation() { installJournal(nullptr); }
+    JournalInstallation(const JournalInstallation&) = delete;
+    JournalInstallation& operator=(const JournalInstallation&) = delete;
+};
 
 }  // namespace cd

@@ -32,6 +32,9 @@ class FileSystem {
     // True when an entry of that name exists and is not a directory; a symbolic link counts when
     // its target can be opened for reading or is in use. Never throws.
     virtual bool isFile(const std::u16string& path) = 0;
+    // True when any entry of that name exists (a directory too, or a dangling link). Never
+    // throws.
+    virtual bool exists(const std::u16string& path) = 0;
     // Reads the whole file, opened so that others may read but nobody may write while we hold it;
     // throws while another process has it open for writing.
     virtual SharedRead readShared(const std::u16string& path) = 0;

@@ -7,6 +7,7 @@
 
 #include "adapters/mpv/mpv_video_player.h"
 #include "core/framework/service_log.h"
+#include "fakes/journal_recorder.h"
 #include "mpv_test_support.h"
 
 namespace cd::mpv {
@@ -14,25 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The service log's lines, taken from any thread.
-class LogLines {
-  public:
-    LogLines() {
-        setServiceLogSink([this](std::string_view area, std::string_view text) {
-            const std::lock_guard lock(mutex_);
-            lines_.push_back(std::string(area) + ": " + std::string(text));
-        });
-    }
-    ~LogLines() { setServiceLogSink({}); }
-    std::vector<std::string> lines() const {
-        const std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using LogLines = test::JournalRecorder;
 
 TEST(MpvRenderFaults, AFrameThatCannotBeAllocatedIsDroppedAndLoggedOnce) {
     test::enterPreparedFolder("render-faults-1", [] {

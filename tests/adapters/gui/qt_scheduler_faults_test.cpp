@@ -1,11 +1,13 @@
 // A Qt timer that cannot be started is tried again rather than left dead.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adapters/qt/qt_scheduler.h"
 #include "core/framework/service_log.h"
+#include "fakes/journal_recorder.h"
 #include "qt_test_application.h"
 
 namespace cd::qt {
@@ -24,10 +26,7 @@ class QtSchedulerRefusals : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(QtSchedulerRefusals, ACallWhoseTimerCouldNotStartStillComes) {
     const RefusalCase& c = GetParam();
     int refusalsLeft = c.refusals;
-    std::vector<std::string> logged;
-    setServiceLogSink([&](std::string_view area, std::string_view text) {
-        logged.push_back(std::string(area) + ": " + std::string(text));
-    });
+    std::optional<test::JournalRecorder> journal(std::in_place);
     QtScheduler scheduler([&](QObject& owner, int ms) {
         return refusalsLeft-- > 0 ? 0 : owner.startTimer(ms, Qt::PreciseTimer);
     });
@@ -39,7 +38,8 @@ TEST_P(QtSchedulerRefusals, ACallWhoseTimerCouldNotStartStillComes) {
     }
     const std::size_t expected = c.otherTimer ? 2 : 1;
     EXPECT_TRUE(runEventsUntil([&] { return calls.size() == expected; }));
-    setServiceLogSink({});
+    const std::vector<std::string> logged = journal->lines();
+    journal.reset();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "refused at first");
     ASSERT_FALSE(logged.empty());

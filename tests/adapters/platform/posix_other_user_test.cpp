@@ -14,8 +14,8 @@
 #include "adapters/posix/posix_file_system.h"
 #include "common_platform.h"
 #include "core/framework/errors.h"
-#include "core/framework/service_log.h"
 #include "core/framework/text.h"
+#include "fakes/journal_recorder.h"
 #include "posix_child_process.h"
 
 namespace cd::test {
@@ -28,7 +28,8 @@ constexpr uid_t kNobody = 65534;
 
 // What the drop files' reads fail with for an unprivileged display reading root's files.
 const std::string kLeftWithoutLeaseRight =
-    "EWritersUnknown: The point-of-sale program's files vivod.txt and tovar.txt are left in "
+    "EFileOpenError (writers unknown): The point-of-sale program's files vivod.txt and tovar.txt "
+    "are left in "
     "place, as the display cannot tell whether they are still being written: they belong to "
     "another user, so the system grants the display no lease on them, and the processes of "
     "other users cannot be looked into. Run the display as the point-of-sale program's user, or "
@@ -39,16 +40,27 @@ std::string fullPath(const std::string& relative) {
 }
 
 std::string busy(const std::string& relative) {
-    return "EFileOpenError: Cannot open file \"" + fullPath(relative) +
+    return "EFileOpenError (in use): Cannot open file \"" + fullPath(relative) +
            "\". Device or resource busy";
 }
 
-// The bytes that action read, or the kind and message of its failure.
+// The bytes that action read, or the kind, cause and message of its failure.
 std::string outcome(const std::function<Bytes()>& action) {
     try {
         return asString(action());
     } catch (const DisplayError& error) {
-        return error.kind() + ": " + toUtf8(error.message());
+        const char* cause = "";
+        switch (error.cause()) {
+            case FailureCause::fileInUse:
+                cause = " (in use)";
+                break;
+            case FailureCause::writersUnknown:
+                cause = " (writers unknown)";
+                break;
+            case FailureCause::other:
+                break;
+        }
+        return error.kind() + cause + ": " + toUtf8(error.message());
     }
 }
 
@@ -79,16 +91,12 @@ TEST_F(PosixOtherUsersFiles, TheDisplaysFileSystemStartsOnPicturesAndSettingsItD
     writeRootsFile("img/ad.jpg", "advertising picture");
 
     const std::string got = runAsUser(kNobody, [] {
-        std::vector<std::string> log;
-        setServiceLogSink([&log](std::string_view area, std::string_view text) {
-            log.push_back(std::string(area) + ": " + std::string(text));
-        });
+        JournalRecorder journal;
         const auto files = platform::makeFileSystem();
         std::string read = outcome([&] { return files->readShared(u"Settings.ini").bytes; });
         read += "|" + outcome([&] { return files->readExclusive(u"bg.jpg"); });
         read += "|" + outcome([&] { return files->readExclusive(u"img\\ad.jpg"); });
-        setServiceLogSink({});
-        for (const std::string& line : log) {
+        for (const std::string& line : journal.lines()) {
             read += "\n" + line;
         }
         return read;
