@@ -73,6 +73,29 @@ TEST(ErrorReport, SameFailureWhileItsBoxIsOpenIsCountedDifferentOnesStack) {
     EXPECT_EQ(boxes.boxes.back().text, u"same.");
 }
 
+TEST(ErrorReport, LastingCausesAreShownOnceEachForTheProgramsLife) {
+    test::RecordingMessageBoxes boxes;
+    ErrorReporter reporter(boxes);
+    const auto lasting = [](const char16_t* text) {
+        return [text] {
+            throw DisplayError(std::string(error_kind::fileOpen), text,
+                               FailureCause::writersUnknown);
+        };
+    };
+    for (int poll = 0; poll < 3; ++poll) {
+        reporter.runHandler(lasting(u"Files left: no lease"));
+        reporter.runHandler(lasting(u"Files left: no leases on this file system"));
+        reporter.runHandler([] { throw mediaError(u"File not found"); });
+    }
+    std::vector<std::u16string> shown;
+    for (const auto& box : boxes.boxes) {
+        shown.push_back(box.text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::u16string>{
+                         u"Files left: no lease.", u"Files left: no leases on this file system.",
+                         u"File not found.", u"File not found.", u"File not found."}));
+}
+
 TEST(ErrorReport, FatalReportUsesTheApplicationErrorCaption) {
     test::RecordingMessageBoxes boxes;
     ErrorReporter reporter(boxes);

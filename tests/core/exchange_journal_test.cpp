@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                         fs.holdForWriting(u"vivod.txt", true);
                     },
                     {"display.exchange: vivod.txt: held by a writer, left for the next poll"}},
+        JournalCase{"nothing can tell whether it has a writer",
+                    [](MemoryFileSystem& fs) {
+                        fs.putText(u"tovar.txt", "milk.png");
+                        fs.hideWriters(u"tovar.txt", true);
+                    },
+                    {"display.exchange: tovar.txt: writer unknown, left for the next poll: "
+                     "Left: nothing can tell"}},
         JournalCase{"a folder of that name",
                     [](MemoryFileSystem& fs) { fs.makeDirectory(u"vivod.txt"); },
                     {"display.exchange: vivod.txt: not a file"}},

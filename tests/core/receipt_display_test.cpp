@@ -204,6 +204,27 @@ TEST_F(ReceiptDisplay, AFileHeldByItsWriterWaitsForIt) {
     EXPECT_FALSE(fs.exists(u"vivod.txt"));
 }
 
+TEST_F(ReceiptDisplay, DropFilesThatNothingCanVouchForAreLeftAndReportedOnce) {
+    startAndSettle();
+    drop(u"vivod.txt", "A\r\nT");
+    drop(u"tovar.txt", "p.jpg\r\n");
+    fs.hideWriters(u"vivod.txt", true);
+    fs.hideWriters(u"tovar.txt", true);
+    clock.advance(5000);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, u"Error");
+    EXPECT_EQ(boxes.boxes[0].text, u"Left: nothing can tell.");
+    EXPECT_EQ(form().totalLabel.text(), u"");
+    EXPECT_TRUE(fs.exists(u"vivod.txt"));
+    EXPECT_TRUE(fs.exists(u"tovar.txt"));
+
+    fs.hideWriters(u"vivod.txt", false);
+    clock.advance(1000);
+    EXPECT_EQ(form().totalLabel.text(), u"T");
+    EXPECT_FALSE(fs.exists(u"vivod.txt"));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
 TEST_F(ReceiptDisplay, UndecodableFileIsDeletedAfterTheBackgroundSwitch) {
     startAndSettle();
     dropReceipt("A\r\nT");

@@ -54,6 +54,10 @@ const MemoryFileSystem::Entry& MemoryFileSystem::openable(const std::u16string& 
     if (writers_.count(path) != 0 || (exclusive && openers_.count(path) != 0)) {
         throw fileOpenError(full, u"Device or resource busy", FailureCause::fileInUse);
     }
+    if (unprovable_.count(path) != 0) {
+        throw DisplayError(std::string(error_kind::fileOpen), writersUnknownText,
+                           FailureCause::writersUnknown);
+    }
     return it->second;
 }
 

@@ -27,6 +27,11 @@ class MemoryFileSystem : public FileSystem {
     void forbidDeletion(const std::u16string& path, bool forbid) {
         toggle(undeletable_, path, forbid);
     }
+    // While set, nothing can tell whether path has a writer (as for another user's file without
+    // a lease): it is neither read nor deleted, and reads fail with FailureCause::writersUnknown
+    // and the text writersUnknownText.
+    void hideWriters(const std::u16string& path, bool hidden) { toggle(unprovable_, path, hidden); }
+    static constexpr char16_t writersUnknownText[] = u"Left: nothing can tell";
     // Runs once right after the next successful readShared of path (to put a newer file there).
     void afterNextRead(const std::u16string& path, std::function<void()> action) {
         afterRead_[path] = std::move(action);
@@ -57,7 +62,7 @@ class MemoryFileSystem : public FileSystem {
     bool opensShared(const std::u16string& path);
 
     std::map<std::u16string, Entry> entries_;
-    std::set<std::u16string> writers_, openers_, undeletable_;
+    std::set<std::u16string> writers_, openers_, undeletable_, unprovable_;
     std::map<std::u16string, std::function<void()>> afterRead_;
     std::map<std::u16string, int> reads_;
     std::uint64_t nextSerial_ = 1;

@@ -18,6 +18,7 @@ bool sameTime(const timespec& a, const timespec& b) {
 
 int FileHold::acquire() {
     release();
+    noLease_ = NoLease::notAsked;
     if (leasesAllowed_) {
         // A read lease is refused while anyone has the file open for writing, a write lease
         // while anyone else has it open at all. Our descriptor is read-only in both cases.
@@ -27,10 +28,16 @@ int FileHold::acquire() {
             return 0;
         }
         const int error = errno;
+        // The kernel checks the right to a lease before anything else, so EAGAIN always means
+        // that the file is open elsewhere.
         if (error == EAGAIN) {
             return EBUSY;
         }
-        if (error != EACCES && error != EINVAL) {
+        if (error == EACCES || error == EPERM) {
+            noLease_ = NoLease::refusedForRights;
+        } else if (error == EINVAL) {
+            noLease_ = NoLease::unsupported;
+        } else {
             return error;
         }
     }
@@ -39,6 +46,7 @@ int FileHold::acquire() {
     }
     const int result = scan();
     scanned_ = result == 0;
+    unproven_ = result == kCannotTell;
     return result;
 }
 
@@ -49,7 +57,7 @@ int FileHold::confirm() {
         const int expected = against_ == Against::writers ? F_RDLCK : F_WRLCK;
         return ::fcntl(fd_, F_GETLEASE) == expected ? 0 : EBUSY;
     }
-    if (!scanned_) {
+    if (!scanned_ && !unproven_) {
         return EBADF;
     }
     // Nothing kept writers out: one that came and went during our use shows in the file itself.
@@ -61,7 +69,9 @@ int FileHold::confirm() {
     if (now.st_size != before_.st_size || !sameTime(now.st_mtim, before_.st_mtim)) {
         return EBUSY;
     }
-    return scan();
+    const int result = scan();
+    // Whoever used the file without proof has accepted that the scan is blind.
+    return unproven_ && result == kCannotTell ? 0 : result;
 }
 
 void FileHold::release() {
@@ -70,6 +80,7 @@ void FileHold::release() {
         leased_ = false;
     }
     scanned_ = false;
+    unproven_ = false;
 }
 
 int FileHold::scan() const {
@@ -82,7 +93,7 @@ int FileHold::scan() const {
         case OpenScan::uninspectable:
             break;
     }
-    return EACCES;
+    return kCannotTell;
 }
 
 }  // namespace cd::posix

@@ -18,6 +18,8 @@
 #include "adapters/posix/native_path.h"
 #include "adapters/posix/os_error_text.h"
 #include "adapters/posix/unique_fd.h"
+#include "adapters/posix/unprovable_files.h"
+#include "core/framework/service_log.h"
 #include "core/framework/text.h"
 #include "core/framework/wildcard.h"
 
@@ -35,7 +37,8 @@ struct HeldFile {
     FileIdentity identity() const { return identityOf(fd.get(), status); }
 };
 
-// Opens native for reading and holds it against others; 0 or an errno. The descriptor is
+// Opens native for reading and holds it against others; 0, an errno or FileHold::kCannotTell
+// (the file is then open and watched for changes, but nobody could be ruled out). The descriptor is
 // read-only (a lease requires it) and non-blocking, so that a FIFO or a file leased by someone
 // else gives an error instead of a wait.
 int openHeld(const std::string& native, FileHold::Against against,
@@ -109,26 +112,6 @@ int readAll(int fd, std::uint64_t expected, std::uint64_t largest, Bytes& bytes)
     return 0;
 }
 
-Bytes readHeld(const std::string& native, FileHold::Against against,
-               const PosixFileSystemOptions& options, FileIdentity* identity) {
-    HeldFile file;
-    if (const int error = openHeld(native, against, options, file)) {
-        throw openError(native, error);
-    }
-    Bytes bytes;
-    if (const int error = readAll(file.fd.get(), static_cast<std::uint64_t>(file.status.st_size),
-                                  options.largestFileBytes, bytes)) {
-        throw openError(native, error);
-    }
-    if (const int error = file.hold->confirm()) {
-        throw openError(native, error);
-    }
-    if (identity != nullptr) {
-        *identity = file.identity();
-    }
-    return bytes;
-}
-
 struct DirectoryCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -161,6 +144,47 @@ bool PosixFileSystem::isFile(const std::u16string& path) {
     return true;
 }
 
+Bytes PosixFileSystem::read(const std::string& native, bool shared, WhenUnprovable when,
+                            FileIdentity* identity) {
+    const auto against = shared ? FileHold::Against::writers : FileHold::Against::anyoneElse;
+    HeldFile file;
+    const auto unprovable = [&](int error) {
+        if (error != FileHold::kCannotTell) {
+            return false;
+        }
+        if (when == WhenUnprovable::leave) {
+            throw writersUnknownError(file.hold->noLease());
+        }
+        bool& noted = unprovenReadNoted_[static_cast<std::size_t>(file.hold->noLease())];
+        if (!noted) {
+            noted = true;
+            writeServiceNote(log_area::files, unprovenReadNote(native, file.hold->noLease()));
+        }
+        return true;
+    };
+    if (const int error = openHeld(native, against, options_, file);
+        error != 0 && !unprovable(error)) {
+        throw openError(native, error);
+    }
+    Bytes bytes;
+    if (const int error = readAll(file.fd.get(), static_cast<std::uint64_t>(file.status.st_size),
+                                  options_.largestFileBytes, bytes)) {
+        throw openError(native, error);
+    }
+    if (const int error = file.hold->confirm(); error != 0 && !unprovable(error)) {
+        throw openError(native, error);
+    }
+    if (identity != nullptr) {
+        *identity = file.identity();
+    }
+    return bytes;
+}
+
+bool PosixFileSystem::isTaken(const std::u16string& path) const {
+    return std::find(options_.takenFiles.begin(), options_.takenFiles.end(), path) !=
+           options_.takenFiles.end();
+}
+
 bool PosixFileSystem::exists(const std::u16string& path) {
     struct stat entry {};
     return ::lstat(nativePath(path).c_str(), &entry) == 0;
@@ -169,7 +193,8 @@ bool PosixFileSystem::exists(const std::u16string& path) {
 SharedRead PosixFileSystem::readShared(const std::u16string& path) {
     SharedRead result;
     result.bytes =
-        readHeld(nativePath(path), FileHold::Against::writers, options_, &result.identity);
+        read(nativePath(path), true, isTaken(path) ? WhenUnprovable::leave : WhenUnprovable::read,
+             &result.identity);
     return result;
 }
 
@@ -208,7 +233,7 @@ std::vector<std::u16string> PosixFileSystem::list(const std::u16string& folder,
 }
 
 Bytes PosixFileSystem::readExclusive(const std::u16string& path) {
-    return readHeld(nativePath(path), FileHold::Against::anyoneElse, options_, nullptr);
+    return read(nativePath(path), false, WhenUnprovable::read, nullptr);
 }
 
 }  // namespace cd::posix

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/exchange/drop_file.h"
 #include "core/ports/file_system.h"
 
 namespace cd::posix {
@@ -18,12 +20,21 @@ struct PosixFileSystemOptions {
     // An empty file is looked at a second time after this pause: its creator's open can make the
     // name visible a few microseconds before it counts as a writer.
     std::chrono::microseconds secondLookDelay{200};
+    // Files that are read to be deleted (paths as the core passes them): when nothing can tell
+    // whether a writer has one open, it is left and readShared throws FailureCause::writersUnknown.
+    // Any other file (Settings.ini, pictures) is read then, so that shop files put in place by
+    // another user load; a writer that can be seen still keeps it from being read.
+    std::vector<std::u16string> takenFiles{kReceiptFile, kProductFile};
 };
 
 // The working directory's files on Linux. The drop-file sharing rule comes from read leases:
 // the kernel grants one only while nobody has the file open for writing, and holds back any
 // writer's open until we release it. Pictures are read under a write lease, granted only while
 // nobody else has the file open at all.
+//
+// Where no lease can be had (another user's file without CAP_LEASE, or a file system without
+// leases), /proc is searched for a process that has the file open; a process whose descriptors
+// may not be read leaves that open (see PosixFileSystemOptions::takenFiles).
 //
 // Symbolic links are followed, as Windows opens through them: a link counts as a file when its
 // target is a readable file, reads give the target's bytes (and identity), and removeIfSame
@@ -45,7 +56,13 @@ class PosixFileSystem final : public FileSystem {
     Bytes readExclusive(const std::u16string& path) override;
 
   private:
+    enum class WhenUnprovable { leave, read };
+    Bytes read(const std::string& native, bool shared, WhenUnprovable when, FileIdentity* identity);
+    bool isTaken(const std::u16string& path) const;
+
     PosixFileSystemOptions options_;
+    // Whether an unproven read has been written to the service log, by cause (FileHold::NoLease).
+    std::array<bool, 3> unprovenReadNoted_{};
 };
 
 }  // namespace cd::posix

@@ -22,12 +22,15 @@ void CustomerDisplay::wireTimers() {
     DisplayForm& f = display_.form;
     f.slideshowTimer.setOnTimer(
         [this] { reporter_.runHandler([this] { showNextSlide(display_); }); });
-    f.receiptPollTimer.setOnTimer([this] { pollReceiptFile(display_); });
+    // The polls report only a drop file that nothing can vouch for, once (see ErrorReporter).
+    f.receiptPollTimer.setOnTimer(
+        [this] { reporter_.runHandler([this] { pollReceiptFile(display_); }); });
     f.idleReturnTimer.setOnTimer(
         [this] { reporter_.runHandler([this] { returnToIdle(display_); }); });
     f.videoLoopTimer.setOnTimer(
         [this] { reporter_.runHandler([this] { checkVideoLoop(display_); }); });
-    f.productPollTimer.setOnTimer([this] { pollProductFile(display_); });
+    f.productPollTimer.setOnTimer(
+        [this] { reporter_.runHandler([this] { pollProductFile(display_); }); });
 }
 
 void CustomerDisplay::startUp() {

@@ -59,6 +59,9 @@ std::string readFailure(const DisplayError& error) {
     if (error.cause() == FailureCause::fileInUse) {
         return "held by a writer, left for the next poll";
     }
+    if (error.cause() == FailureCause::writersUnknown) {
+        return "writer unknown, left for the next poll: " + toUtf8(error.message());
+    }
     return "unreadable: " + toUtf8(error.message());
 }
 
@@ -82,8 +85,11 @@ void pollDropFile(FileSystem& fs, const std::u16string& path,
         } else if (fs.exists(path)) {
             journalLine(path, "not a file", DropFileRead{}, {});
         }
-    } catch (const DisplayError&) {
-        // The procedures guard themselves; a poll never reports.
+    } catch (const DisplayError& error) {
+        // The procedures guard themselves; a poll reports only a cause that will not go away.
+        if (error.cause() == FailureCause::writersUnknown) {
+            throw;
+        }
     } catch (...) {
         logUnexpected(path, "the poll");
     }
@@ -100,6 +106,10 @@ DropFileOutcome runDropFileProcedure(FileSystem& fs, const std::u16string& path,
     } catch (const DisplayError& error) {
         // Ends the display step only; what it did stays on screen.
         shown = read.identity ? "not shown: " + toUtf8(error.message()) : readFailure(error);
+        if (error.cause() == FailureCause::writersUnknown) {
+            journalLine(path, shown, read, {});
+            throw;
+        }
     } catch (...) {
         logUnexpected(path, "showing it");
         journalLine(path, "failed: " + unexpectedFailure() + ", left for the next poll", read, {});

@@ -16,6 +16,8 @@ inline const std::u16string kProductFile = u"tovar.txt";
 // A poll: when the drop file exists (and is not a directory), run its procedure. Nothing that
 // fails here reaches the user; what is not the program's own failure goes to the journal, and
 // an entry of that name that is no file leaves a journal line.
+// The one exception: a file left because nothing can tell whether it is still being written
+// (FailureCause::writersUnknown) escapes, for the caller to report what to change.
 void pollDropFile(FileSystem& fs, const std::u16string& path,
                   const std::function<void()>& procedure);
 
@@ -43,7 +45,8 @@ struct DropFileOutcome {
 // A drop file's procedure: the display step, then the consume step, each guarded on its own.
 // The display step records which file it read; only that file is deleted, and only once nobody
 // writes it, so a newer file put in its place is shown at the next poll instead of being lost.
-// The program's own failures (DisplayError) end a step quietly, as designed. Anything else (an
+// The program's own failures (DisplayError) end a step quietly, as designed, but for
+// FailureCause::writersUnknown: nothing was read, and it escapes. Anything else (an
 // allocation failure, a fault) leaves the step half done: it goes to the journal and the file
 // stays for the next poll. Either way the journal gets one line saying what happened.
 DropFileOutcome runDropFileProcedure(FileSystem& fs, const std::u16string& path,

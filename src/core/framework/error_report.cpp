@@ -40,7 +40,7 @@ FailureInfo describe(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const DisplayError& e) {
-        return {e.kind(), e.message()};
+        return {e.kind(), e.message(), e.cause()};
     } catch (const std::bad_alloc&) {
         return {"EOutOfMemory", u"Out of memory"};
     } catch (const std::exception& e) {
@@ -85,6 +85,9 @@ void journalReport(std::string_view title, std::string_view kind, std::u16string
 void ErrorReporter::report(std::exception_ptr failure) {
     const FailureInfo info = describe(failure);
     const std::u16string text = withReportFullStop(info.message);
+    if (info.cause == FailureCause::writersUnknown && !shownOnce_.insert(text).second) {
+        return;
+    }
     journalReport("Error", info.kind, text);
     if (auto it = open_.find(text); it != open_.end()) {
         ++it->second.count;

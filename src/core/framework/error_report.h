@@ -4,9 +4,11 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "core/framework/errors.h"
 #include "core/ports/message_boxes.h"
 
 namespace cd {
@@ -24,13 +26,16 @@ std::u16string fatalReportText(std::string_view kind, std::u16string_view module
 struct FailureInfo {
     std::string kind;
     std::u16string message;
+    FailureCause cause = FailureCause::other;
 };
 FailureInfo describe(std::exception_ptr failure);
 
 // Shows failures that leave a timer handler ("Error") and the one that escapes start-up
 // ("Application Error"). While a box is open the event loop goes on; a further failure with the
 // same text does not open another box but counts in the open one, so a failure at every tick
-// leaves one box on screen. A different text opens a box of its own on top.
+// leaves one box on screen. A different text opens a box of its own on top. A failure whose
+// cause lasts until someone changes the set-up (FailureCause::writersUnknown) is shown once per
+// text for the program's life: at every poll it would only say the same again.
 class ErrorReporter {
   public:
     explicit ErrorReporter(MessageBoxes& boxes) : boxes_(boxes) {}
@@ -52,6 +57,7 @@ class ErrorReporter {
     };
     MessageBoxes& boxes_;
     std::map<std::u16string, OpenBox> open_;
+    std::set<std::u16string> shownOnce_;
     int nextId_ = 1;
 };
 

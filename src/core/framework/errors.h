@@ -7,8 +7,10 @@
 namespace cd {
 
 // What the program does about a failure beyond its text: a file in use by a writer is left for
-// the next poll, and the journal says so.
-enum class FailureCause { other, fileInUse };
+// the next poll, and the journal says so. A drop file that nothing can tell free of writers (no
+// lease, and processes that cannot be looked into) is left too; that cause lasts until someone
+// changes the set-up, so it is reported, once.
+enum class FailureCause { other, fileInUse, writersUnknown };
 
 // Every failure the program reports is a DisplayError: a kind name (shown by the fatal report)
 // and the message text the user sees.

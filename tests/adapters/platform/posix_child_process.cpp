@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,7 +55,52 @@ bool waitForAnOpen(int watch, int timeoutMs) {
     return true;
 }
 
+// Gives up root for user and group id user, keeping what kept names; false if that failed.
+bool becomeUser(uid_t user, KeptRight kept) {
+    if (kept == KeptRight::lease && ::prctl(PR_SET_KEEPCAPS, 1L, 0L, 0L, 0L) != 0) {
+        return false;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+        return false;
+    }
+    // The change of user made the process undumpable, so that its /proc entries became root's;
+    // a process started as that user (by a login, or by exec) is dumpable, and inspectable by
+    // that user's other processes.
+    if (::prctl(PR_SET_DUMPABLE, 1L, 0L, 0L, 0L) != 0) {
+        return false;
+    }
+    if (kept == KeptRight::none) {
+        return true;
+    }
+    // Kept in the permitted set only; it must be made effective again.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    data[0].effective = data[0].permitted = 1u << CAP_LEASE;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 }  // namespace
+
+ChildHoldingFile::ChildHoldingFile(const std::string& path, int flags, uid_t user)
+    : child_([&path, flags, user](ChildSide& side) {
+          if (!becomeUser(user, KeptRight::none)) {
+              side.answer(std::to_string(EPERM));
+              return 1;
+          }
+          const int fd = openAndAnswer(side, path, flags);
+          side.waitForRelease();
+          if (fd >= 0) {
+              ::close(fd);
+          }
+          return 0;
+      }) {
+    const int error = answeredError(child_);
+    if (error != 0) {
+        letGo();
+        throw std::runtime_error("child of user " + std::to_string(user) + " could not open " +
+                                 path + ": " + std::strerror(error));
+    }
+}
 
 ChildHoldingFile::ChildHoldingFile(const std::string& path, int flags)
     : child_([&path, flags](ChildSide& side) {
@@ -134,9 +182,9 @@ int runInOwnPidNamespace(const std::function<void()>& body) {
     return outer.wait();
 }
 
-std::string runAsUser(uid_t user, const std::function<std::string()>& work) {
-    ForkedChild child([user, &work](ChildSide& side) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+std::string runAsUser(uid_t user, const std::function<std::string()>& work, KeptRight kept) {
+    ForkedChild child([user, &work, kept](ChildSide& side) {
+        if (!becomeUser(user, kept)) {
             side.answer("could not become user " + std::to_string(user));
         } else {
             side.answer(work());

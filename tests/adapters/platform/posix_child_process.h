@@ -15,6 +15,8 @@ class ChildHoldingFile {
   public:
     // Returns once the child has the file open; throws std::runtime_error if it could not.
     ChildHoldingFile(const std::string& path, int flags);
+    // The same with a child that has first given up root for user and group id user.
+    ChildHoldingFile(const std::string& path, int flags, uid_t user);
     ChildHoldingFile(const ChildHoldingFile&) = delete;
     ChildHoldingFile& operator=(const ChildHoldingFile&) = delete;
 
@@ -55,8 +57,15 @@ inline constexpr int kNoPidNamespace = 77;
 // failure (failures are printed by the child as they happen), non-zero otherwise.
 int runInOwnPidNamespace(const std::function<void()>& body);
 
+// What a process that gives up root keeps.
+enum class KeptRight {
+    none,
+    lease,  // CAP_LEASE: a lease on anyone's file
+};
+
 // Runs work in a child process that has given up root for user and group id, and returns what
 // work returned (its text travels back through a pipe).
-std::string runAsUser(uid_t user, const std::function<std::string()>& work);
+std::string runAsUser(uid_t user, const std::function<std::string()>& work,
+                      KeptRight kept = KeptRight::none);
 
 }  // namespace cd::test

@@ -275,7 +275,7 @@ TEST_F(PosixFiles, WriterKnockingWhileWeHoldTheFileWaitsAndDoesNotKillUs) {
     EXPECT_EQ(openErrorInChild("vivod.txt", O_WRONLY | O_NONBLOCK), 0);
 }
 
-TEST_F(PosixFiles, WithoutLeaseRightsAFileIsReadOnlyWhenEveryProcessCanBeInspected) {
+TEST_F(PosixFiles, WithoutLeaseRightsADropFileIsReadOnlyWhenEveryProcessCanBeInspected) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to run a child as another user";
     }
@@ -286,23 +286,32 @@ TEST_F(PosixFiles, WithoutLeaseRightsAFileIsReadOnlyWhenEveryProcessCanBeInspect
     writeFile("roots.txt", "root's file");
     writeFile("own.txt", "nobody's file");
     ASSERT_EQ(::chown("own.txt", nobody, nobody), 0);
+    const std::string left =
+        "The point-of-sale program's files vivod.txt and tovar.txt are left in place, as the "
+        "display cannot tell whether they are still being written: ";
     struct Case {
         const char* name;
         bool useLeases;
         std::u16string path;
-        std::u16string expected;
+        std::string expected;
     };
     const Case cases[] = {
-        {"own file, lease", true, u"own.txt", u"nobody's file"},
+        {"own file, lease", true, u"own.txt", "nobody's file"},
         {"other's file, lease refused", true, u"roots.txt",
-         openMessage("roots.txt", "Permission denied")},
-        {"own file, scan only", false, u"own.txt", openMessage("own.txt", "Permission denied")},
+         left + "they belong to another user, so the system grants the display no lease on "
+                "them, and the processes of other users cannot be looked into. Run the display "
+                "as the point-of-sale program's user, or grant it CAP_LEASE (setcap "
+                "cap_lease+ep customer-display)."},
+        {"own file, scan only", false, u"own.txt",
+         left + "no leases are asked for them, and the processes of other users cannot be "
+                "looked into. Run the display as root."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string got = runAsUser(nobody, [&] {
             PosixFileSystemOptions options;
             options.useLeases = c.useLeases;
+            options.takenFiles = {u"roots.txt", u"own.txt"};
             PosixFileSystem asNobody(options);
             try {
                 return asString(asNobody.readShared(c.path).bytes);
@@ -310,7 +319,7 @@ TEST_F(PosixFiles, WithoutLeaseRightsAFileIsReadOnlyWhenEveryProcessCanBeInspect
                 return toUtf8(error.message());
             }
         });
-        EXPECT_EQ(got, toUtf8(c.expected));
+        EXPECT_EQ(got, c.expected);
     }
 }
 
