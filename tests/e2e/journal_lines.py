@@ -10,7 +10,8 @@ from pathlib import Path
 from typing import Optional
 
 _LINE = re.compile(r"(?:^|\s)(display\.[a-z]+): (.*)$")
-_DROP_FILE = re.compile(r"(?P<file>vivod\.txt|tovar\.txt): (?P<outcome>[^;]+)"
+_DROP_FILES = "|".join(re.escape(name) for name in ("vivod.txt", "tovar.txt"))
+_DROP_FILE = re.compile(rf"(?P<file>{_DROP_FILES}): (?P<outcome>[^;]+)"
                         r"(?:; (?P<size>\d+) bytes, crc32 (?P<crc>[0-9a-f]{8}), file (?P<id>\S+))?"
                         r"(?:; (?P<after>.+))?")
 

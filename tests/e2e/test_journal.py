@@ -40,7 +40,7 @@ def test_each_drop_file_leaves_a_line_when_asked(x, work, launch, how):
     session.wait_for_colours("the receipt screen", [(790, 300, BG2)], timeout=5)
     (work / "tovar.txt").mkdir()
     crc = f"{zlib.crc32(RECEIPT):08x}"
-    want = re.compile(rf"^vivod\.txt: shown receipt, 3 lines; {len(RECEIPT)} bytes, crc32 {crc}, "
+    want = re.compile(rf"^{re.escape('vivod.txt')}: shown receipt, 3 lines; {len(RECEIPT)} bytes, crc32 {crc}, "
                       r"file \d+:\d+:\d+; deleted$")
     wait_for("the receipt's line", lambda: (any(want.match(l) for l in _exchange_lines(program)),
                                             None), timeout=5)
